@@ -1,0 +1,41 @@
+// Errors of reading a log and of writing a report, with the text the user is shown.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace ruk {
+
+// The text of an input/output error code: 2 "File not found", 3 "Invalid filename",
+// 4 "Too many open files", 5 "File access denied", 100 "Read beyond end of file", 101 "Disk full",
+// 106 "Invalid numeric input", otherwise "I/O error N".
+std::string ioErrorText(int code);
+
+// A log that could not be opened, read or closed. what() is the error text (ioErrorText);
+// path() names the file, as it was handed to the run.
+class FileError : public std::runtime_error {
+public:
+    FileError(int code, std::string path);
+    int code() const noexcept { return code_; }
+    const std::string& path() const noexcept { return path_; }
+
+private:
+    int code_;
+    std::string path_;
+};
+
+// A report that could not be written. what() is the full text: either
+// "Cannot create file "PATH". REASON" or "Stream write error".
+class WriteError : public std::runtime_error {
+public:
+    WriteError(std::string text, std::string path);
+    const std::string& path() const noexcept { return path_; }
+    // "Cannot create file "PATH". REASON", with trailing blanks and dots of REASON removed.
+    static WriteError cannotCreate(const std::string& path, std::string reason);
+    static WriteError streamWrite(const std::string& path);
+
+private:
+    std::string path_;
+};
+
+} // namespace ruk

@@ -1,0 +1,121 @@
+// ruk-report: the comparison report of a set of logs, for scripts and large batches.
+// Writes byte for byte what the window saves for the same logs.
+#include "analysis/file_error.h"
+#include "analysis/run.h"
+#include "platform/file_io.h"
+#include "report/report.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#ifndef RUK_VERSION
+#define RUK_VERSION "0.0.0"
+#endif
+
+namespace {
+
+constexpr const char* usage = "Usage: ruk-report [-o FILE] LOG...\n"
+                              "Compares game logs and prints one block per game: the deal line,\n"
+                              "then that game's move line from each LOG, in the order given.\n"
+                              "\n"
+                              "  -o FILE     write the report to FILE (replaced only when complete)\n"
+                              "              instead of standard output\n"
+                              "  --help      show this help and exit\n"
+                              "  --version   show the version and exit\n"
+                              "\n"
+                              "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
+                              "2 on a usage error.\n";
+
+int usageError(const char* message) {
+    std::fprintf(stderr, "ruk-report: %s\n%s", message, usage);
+    return 2;
+}
+
+// The role of a log is read from its path, and the window hands the run full paths; so does
+// this, making both see the same text.
+std::string fullPath(const std::string& given) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(given, ec);
+    if (ec) {
+        return given;
+    }
+    return full.lexically_normal().string();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string outputPath;
+    bool haveOutput = false;
+    std::vector<std::string> logs;
+    bool optionsDone = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!optionsDone && arg == "--") {
+            optionsDone = true;
+        } else if (!optionsDone && arg == "--help") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (!optionsDone && arg == "--version") {
+            std::printf("ruk-report %s\n", RUK_VERSION);
+            return 0;
+        } else if (!optionsDone && (arg == "-o" || arg.rfind("--output=", 0) == 0)) {
+            if (haveOutput) {
+                return usageError("-o given twice");
+            }
+            if (arg == "-o") {
+                if (i + 1 >= argc) {
+                    return usageError("-o needs a file name");
+                }
+                outputPath = argv[++i];
+            } else {
+                outputPath = arg.substr(std::strlen("--output="));
+            }
+            if (outputPath.empty()) {
+                return usageError("-o needs a file name");
+            }
+            haveOutput = true;
+        } else if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
+            return usageError(("unknown option " + arg).c_str());
+        } else {
+            logs.push_back(fullPath(arg));
+        }
+    }
+    if (logs.empty()) {
+        return usageError("no log given");
+    }
+
+    try {
+        ruk::Store store;
+        ruk::readLogs(store, logs);
+        ruk::Output report;
+        ruk::stampafinale(store, report);
+        if (haveOutput) {
+            ruk::platform::writeFileAtomically(outputPath, report);
+        } else {
+            ruk::platform::writeStandardOutput(report);
+        }
+    } catch (const ruk::FileError& e) {
+        std::fprintf(stderr, "ruk-report: %s: %s\n", e.path().c_str(), e.what());
+        return 1;
+    } catch (const ruk::WriteError& e) {
+        if (std::strncmp(e.what(), "Cannot create file", 18) == 0) {
+            std::fprintf(stderr, "ruk-report: %s\n", e.what());
+        } else {
+            std::fprintf(stderr, "ruk-report: %s: %s\n", e.path().c_str(), e.what());
+        }
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fputs("ruk-report: Out of memory\n", stderr);
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ruk-report: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

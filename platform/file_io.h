@@ -1,0 +1,46 @@
+// The operating system's file calls, behind one small interface. This folder is the only code
+// that calls the system directly; everything else is portable C++.
+//
+// Paths are byte strings: on POSIX passed through unchanged, on Windows read as UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ruk::platform {
+
+// A log opened for reading only (on Windows also shared for reading only, so that a file that
+// another program holds open for writing is refused). Reads raw bytes, no text conversion.
+class InputFile {
+public:
+    // Throws FileError with the system's error mapped to its code; a directory gives code 5.
+    explicit InputFile(const std::string& path);
+    ~InputFile(); // closes if still open; errors are ignored here, use close() to see them
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Reads up to `size` bytes; returns 0 only at the end of the file. Throws FileError.
+    std::size_t read(char* buffer, std::size_t size);
+    // Throws FileError.
+    void close();
+
+private:
+    std::intptr_t handle_;
+    std::string path_;
+};
+
+// The input/output error code of a system error number (errno on POSIX, GetLastError() on
+// Windows): the codes of the text table in file_error.h where one fits.
+int ioErrorCode(int systemError) noexcept;
+
+// Writes `bytes` to `path` so that the file is either completely replaced or left as it was: the
+// bytes go to a new file in the same folder, which is renamed over `path` only once complete.
+// No temporary file is left behind on failure. Throws WriteError; std::bad_alloc.
+void writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// Writes `bytes` to standard output in binary, in one call. Throws WriteError.
+void writeStandardOutput(std::string_view bytes);
+
+} // namespace ruk::platform

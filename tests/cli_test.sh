@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# End-to-end tests of ruk-report through the real executable: report bytes, exit codes, messages,
+# and -o leaving an existing file alone when anything fails.
+# Usage: cli_test.sh PATH/TO/ruk-report SOURCE_DIR
+set -u
+exe=$1
+src=$2
+examples="$src/examples"
+golden="$src/tests/golden/match42.txt"
+
+work=$(mktemp -d /tmp/ruk-cli.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+# A folder name without role letters, since the role of a log is read from its full path.
+work="$work/t1"
+mkdir -p "$work"
+cd "$work" || exit 1
+
+passed=0
+failed=0
+check() { # check NAME CONDITION...
+    local name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $name"
+    fi
+}
+# run ARGS...: runs the program; sets $status, $out (stdout file) and $err (stderr text)
+run() {
+    "$exe" "$@" >"$work/stdout" 2>"$work/stderr"
+    status=$?
+    err=$(cat "$work/stderr")
+}
+same() { cmp -s "$1" "$2"; }
+is() { [ "$1" = "$2" ]; }
+empty() { [ ! -s "$1" ]; }
+no_temp_files() { [ -z "$(find "$1" -maxdepth 1 -name '.ruk-save-*' -print -quit)" ]; }
+
+# The report of the examples, byte for byte.
+run "$examples/match42_CK.log" "$examples/match42_NK.log"
+check "report on standard output" same "$work/stdout" "$golden"
+check "report exit status" is "$status" 0
+
+# -o writes the same bytes, also over an existing file.
+printf 'old contents\n' >"$work/report.txt"
+run -o "$work/report.txt" "$examples/match42_CK.log" "$examples/match42_NK.log"
+check "-o exit status" is "$status" 0
+check "-o writes the report" same "$work/report.txt" "$golden"
+check "-o writes nothing to standard output" empty "$work/stdout"
+check "-o leaves no temporary file" no_temp_files "$work"
+
+# Relative paths work and are read the same as full ones.
+cp "$examples/match42_CK.log" "$examples/match42_NK.log" "$work/"
+run match42_CK.log ./match42_NK.log
+check "relative paths" same "$work/stdout" "$golden"
+
+# A missing log in the middle: named in the message, nothing written, -o target untouched.
+printf 'keep me\n' >"$work/kept.txt"
+run -o "$work/kept.txt" match42_CK.log missing.log match42_NK.log
+check "missing log: exit status" is "$status" 1
+check "missing log: message names the full path" is "$err" "ruk-report: $work/missing.log: File not found"
+check "missing log: existing output untouched" is "$(cat "$work/kept.txt")" "keep me"
+check "missing log: no temporary file" no_temp_files "$work"
+run match42_CK.log missing.log
+check "missing log: nothing on standard output" empty "$work/stdout"
+
+# A folder given as a log.
+mkdir -p "$work/folder"
+run "$work/folder"
+check "folder as log: exit status" is "$status" 1
+check "folder as log: message" is "$err" "ruk-report: $work/folder: File access denied"
+
+# Output that cannot be created.
+run -o "$work/no/such/folder/r.txt" match42_CK.log
+check "missing output folder: exit status" is "$status" 1
+check "missing output folder: message" is "$err" \
+    "ruk-report: Cannot create file \"$work/no/such/folder/r.txt\". No such file or directory"
+run -o "$work/folder" match42_CK.log
+check "output is a folder: exit status" is "$status" 1
+check "output is a folder: message" is "$err" \
+    "ruk-report: Cannot create file \"$work/folder\". Is a directory"
+check "output is a folder: no temporary file" no_temp_files "$work"
+check "output is a folder: folder kept" test -d "$work/folder"
+
+# Fewer than two closed games in the last log: an empty report, and success.
+printf '1:X:PP:\n2:X:GE:\n' >"$work/one_game.log"
+run match42_CK.log one_game.log
+check "one game: exit status" is "$status" 0
+check "one game: empty report" empty "$work/stdout"
+run -o "$work/empty.txt" one_game.log
+check "one game: -o creates an empty file" test -f "$work/empty.txt" -a ! -s "$work/empty.txt"
+
+# Usage.
+run --help
+check "--help exit status" is "$status" 0
+check "--help prints the usage" grep -q '^Usage: ruk-report' "$work/stdout"
+run --version
+check "--version" grep -q '^ruk-report [0-9]' "$work/stdout"
+for args in "" "-o" "-x match42_CK.log" "-o a.txt" "-o a.txt -o b.txt match42_CK.log"; do
+    # shellcheck disable=SC2086
+    run $args
+    check "usage error for '$args': exit status" is "$status" 2
+    check "usage error for '$args': usage on standard error" grep -q 'Usage: ruk-report' "$work/stderr"
+done
+# "--" ends the options: a log may be named like an option.
+cp match42_CK.log ./-o
+run -- -o match42_NK.log
+check "-- ends the options" same "$work/stdout" "$golden"
+
+echo "cli: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,117 @@
+#include "analysis/line_splitter.h"
+#include "analysis/run.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ruk {
+namespace {
+
+using namespace std::string_literals;
+
+std::vector<std::string> split(const std::vector<std::string_view>& chunks) {
+    LineSplitter splitter;
+    std::vector<std::string> lines;
+    const auto add = [&](std::string_view line) { lines.emplace_back(line); };
+    for (std::string_view chunk : chunks) {
+        if (!splitter.feed(chunk, add)) {
+            break;
+        }
+    }
+    splitter.finish(add);
+    return lines;
+}
+
+struct LineCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+const LineCase lineCases[] = {
+    {"empty file", "", {}},
+    {"LF", "a\nb\n", {"a", "b"}},
+    {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+    {"no final line end", "a\nb", {"a", "b"}},
+    {"final CR LF adds no line", "a\r\n", {"a"}},
+    {"empty lines", "\n\r\n\n", {"", "", ""}},
+    {"lone CR is dropped", "ab\rcd\r\n", {"abcd"}},
+    {"CR CR LF", "a\r\r\nb", {"a", "b"}},
+    {"lone CR at the end", "ab\r", {"ab"}},
+    {"only a CR", "\r", {""}},
+    {"byte 26 at the start ends the file", "a\n\x1a" "b\nc\n", {"a"}},
+    {"byte 26 first in the file", "\x1a" "a\n", {}},
+    {"byte 26 inside a line ends its text", "ab\x1a" "cd\r\nef\n", {"ab", "ef"}},
+    {"byte 26 inside the last line", "ab\x1a" "cd", {"ab"}},
+    {"CR before byte 26", "a\r\x1a" "b\nc", {"a", "c"}},
+    {"NUL bytes are text", "a\0b\n"s, {"a\0b"s}},
+};
+
+TEST(LineRules, WholeInput) {
+    for (const LineCase& c : lineCases) {
+        EXPECT_EQ(split({c.bytes}), c.lines) << c.name;
+    }
+}
+
+// The same lines however the input is cut into reads: in two at every point, and byte by byte.
+TEST(LineRules, AnyCutGivesTheSameLines) {
+    for (const LineCase& c : lineCases) {
+        const std::string_view all = c.bytes;
+        for (std::size_t cut = 0; cut <= all.size(); ++cut) {
+            EXPECT_EQ(split({all.substr(0, cut), all.substr(cut)}), c.lines)
+                << c.name << ", cut at " << cut;
+        }
+        std::vector<std::string_view> bytes;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            bytes.push_back(all.substr(i, 1));
+        }
+        EXPECT_EQ(split(bytes), c.lines) << c.name << ", byte by byte";
+    }
+}
+
+TEST(LineRules, LastLineIsKept) {
+    LineSplitter splitter;
+    const auto ignore = [](std::string_view) {};
+    splitter.feed("one\r\ntw", ignore);
+    EXPECT_EQ(splitter.lastLine(), "one");
+    splitter.feed("o\r\nthr", ignore);
+    EXPECT_EQ(splitter.lastLine(), "two");
+    splitter.finish(ignore);
+    EXPECT_EQ(splitter.lastLine(), "thr");
+}
+
+// Through the real file reading: lines far longer than the read buffer, and lines that straddle
+// its boundaries, give the same store as the bytes fed in one piece.
+TEST(LineRules, FileReadingMatchesFeedingTheBytes) {
+    std::string log = "1:TF:CK:\r\n";
+    for (int game = 0; game < 3000; ++game) {
+        log += "2:EV:GC:" + std::to_string(game) + ";upCardView\r\n";
+        log += "3:EV:PM:x;colorCardView;" + std::string(static_cast<std::size_t>(game % 97), 'y') +
+               "\r\n4:EV:RP:\r\n";
+        log += "5:EV:GE:\n";
+    }
+    log += "6:" + std::string(700000, 'z') + ":RM:q;targetCardView\r\n7:EV:GE:";
+
+    testing::TempDir dir;
+    const std::string path = dir.write("long.log", log);
+    Store fromFile;
+    readLogs(fromFile, {path});
+
+    Store fed;
+    LogReader reader(fed, path);
+    reader.feed(log);
+    reader.finish();
+
+    EXPECT_EQ(fromFile.gameCount, 3001);
+    EXPECT_EQ(fromFile.moveTable, fed.moveTable);
+    EXPECT_EQ(fromFile.dealTable, fed.dealTable);
+    EXPECT_EQ(fromFile.moveTable[3000][0], "T");
+    EXPECT_EQ(fromFile.codeField, "GE");
+    EXPECT_EQ(fromFile.firstField, "7");
+}
+
+} // namespace
+} // namespace ruk

@@ -1,0 +1,86 @@
+#include "report/report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ruk {
+namespace {
+
+Store storeWith(int games, int files) {
+    Store store;
+    store.gameCount = games;
+    store.fileCount = files;
+    return store;
+}
+
+std::size_t countLines(const Output& out) {
+    std::size_t lines = 0;
+    for (std::size_t at = out.find("\r\n"); at != Output::npos; at = out.find("\r\n", at + 2)) {
+        ++lines;
+    }
+    return lines;
+}
+
+TEST(Report, TenLinesByteForByte) {
+    Store store = storeWith(3, 2);
+    store.moveTable = {{"UCKP", "NK"}, {"P", "C"}, {"", ""}};
+    store.dealTable.resize(3);
+    store.dealTable[0][0] = "4";
+    store.dealTable[0][1] = "7";
+    store.dealTable[0][6] = "NK";
+    store.dealTable[1][3] = "2";
+    store.dealTable[1][6] = "NK";
+    store.dealTable[2][6] = "CK";
+
+    Output out;
+    stampafinale(store, out);
+    EXPECT_EQ(out, "7            4      NK\r\n"
+                   "\r\n"
+                   "UCKP\r\n"
+                   "NK\r\n"
+                   "\r\n"
+                   "         2         NK\r\n"
+                   "\r\n"
+                   "P\r\n"
+                   "C\r\n"
+                   "\r\n");
+}
+
+TEST(Report, DealLineOrder) {
+    Store store = storeWith(3, 2);
+    store.dealTable = {{"1", "2", "3", "4", "5", "6", "NK", "never"}};
+    store.moveTable = {{"CKPU", "CKUP"}};
+    Output out;
+    stampafinale(store, out);
+    // The second block's row was never filled: eighteen blanks and no first player.
+    EXPECT_EQ(out, "2   6   3   4   1   5   NK\r\n\r\nCKPU\r\nCKUP\r\n\r\n"
+                   "                  \r\n\r\n\r\n\r\n\r\n");
+}
+
+TEST(Report, BlockCountFollowsTheLastLog) {
+    const struct {
+        int games;
+        int files;
+        std::size_t lines;
+    } cases[] = {
+        {0, 3, 0}, {1, 3, 0}, {2, 1, 4}, {2, 3, 6}, {5, 1, 16}, {4, 0, 9},
+    };
+    for (const auto& c : cases) {
+        Output out;
+        stampafinale(storeWith(c.games, c.files), out);
+        EXPECT_EQ(countLines(out), c.lines) << c.games << " games, " << c.files << " files";
+    }
+}
+
+TEST(Report, AppendsToTheOutput) {
+    Output out;
+    stampa(out, "");
+    stampa(out, "typed");
+    EXPECT_EQ(out, "\r\ntyped\r\n");
+    stampafinale(storeWith(2, 1), out);
+    EXPECT_EQ(out, "\r\ntyped\r\n                  \r\n\r\n\r\n\r\n");
+}
+
+} // namespace
+} // namespace ruk
