@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Writes large, realistic game logs for the benchmarks, the same for the same seed.
+
+Each file is the log of one player of a long series of games: a role record, then per game a
+start record, six dealt cards, 10 to 40 turns (own and other's moves and passes), chat and
+clock records the analysis ignores, and an end record. Files alternate between the CK and
+the NK role, as the two players of one series would log it.
+
+--line-scale N makes every line about N times as long without changing what it means (the
+padding goes where the analysis ignores it), to check that memory does not follow line length.
+"""
+import argparse
+import os
+import random
+
+VIEWS = ["downNumberCardView", "downColorCardView", "upCardView", "targetCardView",
+         "numberCardView", "colorCardView"]
+CARDS = [r + s for s in "HDCS" for r in ["A", "2", "3", "4", "5", "6", "7", "8", "9", "10",
+                                          "J", "Q", "K"]]
+NOISE = ["CH:gg;", "CL:29;31", "ST:ok;", "PS:12;0"]
+
+
+def game_lines(rng, role):
+    """The records of one game as (kind, code, data) without sequence numbers."""
+    out = [("EV", "GS", "game")]
+    deal = rng.sample(CARDS, 6)
+    for card, view in zip(deal, VIEWS):
+        out.append(("EV", "GC", f"{card};{view}"))
+    who = rng.choice(["CK", "NK"])
+    for turn in range(rng.randint(10, 40)):
+        own = who == role
+        if rng.random() < 0.2:
+            out.append(("EV", "PP" if own else "RP", ""))
+        else:
+            view = rng.choice(VIEWS)
+            out.append(("EV", "PM" if own else "RM",
+                        f"{turn};{view};{rng.randint(0, 3)};{rng.randint(0, 9)}"))
+        if rng.random() < 0.15:
+            code, data = rng.choice(NOISE).split(":")
+            out.append(("IN", code, data))
+        who = "NK" if who == "CK" else "CK"
+    out.append(("EV", rng.choice(["GE", "GE", "GE", "GM", "GP"]), ""))
+    return out
+
+
+def write_log(path, role, size, seed, scale):
+    rng = random.Random(seed)
+    # Every game of the series is built once and shared by both players' logs, so the files of
+    # one seed line up game by game like real logs of the same series.
+    pad_first = "0" * (12 * (scale - 1))
+    pad_data = ";" + "x" * (18 * (scale - 1)) if scale > 1 else ""
+    written = 0
+    seq = 0
+    with open(path, "w", newline="") as f:
+        f.write(f"0:TF:{role}:\r\n")
+        chunk = []
+        while written < size:
+            for kind, code, data in game_lines(rng, role):
+                seq += 1
+                line = f"{pad_first}{seq}:{kind}:{code}:{data}{pad_data}\r\n"
+                chunk.append(line)
+                written += len(line)
+            if len(chunk) > 20000:
+                f.write("".join(chunk))
+                chunk = []
+        f.write("".join(chunk))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--files", type=int, default=8)
+    ap.add_argument("--total-mb", type=float, default=200)
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--line-scale", type=int, default=1)
+    args = ap.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    size = int(args.total_mb * 1e6 / args.files)
+    for i in range(args.files):
+        role = "CK" if i % 2 == 0 else "NK"
+        path = os.path.join(args.out, f"series{i // 2:02d}_{role}.log")
+        # Both players of a series get the same games (same seed), each from their own side.
+        write_log(path, role, size, args.seed * 1000 + i // 2, args.line_scale)
+        print(path)
+
+
+if __name__ == "__main__":
+    main()
