@@ -7,8 +7,41 @@
 
 namespace ruk {
 
-// Removes every byte of value 32 or below from both ends. No allocation.
-std::string_view trim(std::string_view text) noexcept;
+// Offsets of the first four colons of a line (fewer when it has fewer), from its start.
+// Only the first four matter: a record is split at its first three and ends at the fourth.
+struct Colons {
+    std::size_t at[4] = {};
+    int count = 0;
+};
+
+// The colons of `line`, found by a plain search. Never throws.
+Colons findColons(std::string_view line) noexcept;
+
+// The four fields of a line, as four GetField calls on the trimmed line give them.
+struct Record {
+    std::string_view first;
+    std::string_view kind;
+    std::string_view code;
+    std::string_view data;
+};
+
+// Splits `line` whose colons are `colons` (as findColons gives them) without searching it
+// again. The fields view the bytes of `line`. Never throws.
+Record splitRecord(std::string_view line, const Colons& colons) noexcept;
+
+// Removes every byte of value 32 or below from both ends. No allocation. Inline: it runs
+// several times per line and is usually a no-op.
+inline std::string_view trim(std::string_view text) noexcept {
+    const char* b = text.data();
+    const char* e = b + text.size();
+    while (b < e && static_cast<unsigned char>(*b) <= 32) {
+        ++b;
+    }
+    while (e > b && static_cast<unsigned char>(e[-1]) <= 32) {
+        --e;
+    }
+    return {b, static_cast<std::size_t>(e - b)};
+}
 
 // Splits off the leading colon-separated field: returns the text before the first ':' and leaves
 // `source` holding the text after it. Without a ':' it returns the whole of `source` and leaves

@@ -5,17 +5,23 @@
 //   - byte 26 at the start of a line ends the input; inside a line it ends that line's text, and
 //     the rest of the line up to its line end is skipped;
 //   - lines of any length are read whole.
+// With each line it hands out where the line's first four colons are, since the records are
+// split at them and finding them here costs nothing extra.
 //
 // Bytes arrive in chunks of any size; the lines are the same however the input is cut.
 //
-// Speed: the common line (no stray CR, no byte 26, inside one chunk) is handed out as a view of
-// the chunk without copying. CR and byte 26 are found with one memchr sweep each over the chunk,
-// not a per-byte loop, so a line costs a few memchr calls. Only a line that spans two chunks or
-// holds a stray CR is copied, into a buffer that is reused. No allocation per line once the
-// buffers have grown to the longest line.
+// Speed: LF, ':', CR and byte 26 are marked 64 bytes at a time (byte_classes.h) and the marks are
+// walked in order, so each byte of the chunk is looked at once. A common line (inside one chunk,
+// no stray CR, no byte 26) is handed out as a view of the chunk without copying. Only a line that
+// spans two chunks or holds a stray CR or byte 26 is copied, into a buffer that is reused. No
+// allocation per line once the buffers have grown to the longest line.
 #pragma once
 
+#include "analysis/byte_classes.h"
+#include "analysis/fields.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -26,9 +32,10 @@ class LineSplitter {
 public:
     static constexpr char endOfFile = 26;
 
-    // Calls onLine(std::string_view text) for every line completed by `chunk`; the view is valid
-    // only during the call. Returns false once the input has ended (byte 26 at the start of a
-    // line); later calls do nothing. Throws what onLine throws; std::bad_alloc.
+    // Calls onLine(std::string_view text, const Colons& colons) for every line completed by
+    // `chunk`; the view is valid only during the call. Returns false once the input has ended
+    // (byte 26 at the start of a line); later calls do nothing. Throws what onLine throws;
+    // std::bad_alloc.
     template <class OnLine> bool feed(std::string_view chunk, OnLine&& onLine);
 
     // The input is over: hands out the last line if it had no line end.
@@ -41,10 +48,13 @@ public:
 private:
     void addToPartial(const char* begin, const char* end);
     template <class OnLine> void emitPartial(OnLine& onLine);
+    // A line with a stray CR or byte 26 in it (raw bytes, LF excluded). Returns false when the
+    // input ends at it.
+    template <class OnLine> bool emitUnusual(const char* begin, const char* end, OnLine& onLine);
 
-    std::string partial_; // the line still waiting for its end; never holds byte 26
+    std::string partial_;   // the line still waiting for its end; never holds byte 26
     bool skipping_ = false; // byte 26 seen inside the partial line: drop the rest until LF
-    std::string scratch_; // a line with a stray CR, CRs removed
+    std::string scratch_;   // an unusual line, cleaned
     std::string last_;
     bool ended_ = false;
 };
@@ -67,10 +77,24 @@ inline void LineSplitter::addToPartial(const char* begin, const char* end) {
 
 template <class OnLine> void LineSplitter::emitPartial(OnLine& onLine) {
     partial_.erase(std::remove(partial_.begin(), partial_.end(), '\r'), partial_.end());
-    onLine(std::string_view(partial_));
+    onLine(std::string_view(partial_), findColons(partial_));
     last_.swap(partial_);
     partial_.clear();
     skipping_ = false;
+}
+
+template <class OnLine>
+bool LineSplitter::emitUnusual(const char* begin, const char* end, OnLine& onLine) {
+    if (begin < end && *begin == endOfFile) {
+        ended_ = true;
+        return false;
+    }
+    const void* sub = std::memchr(begin, endOfFile, static_cast<std::size_t>(end - begin));
+    scratch_.assign(begin, sub != nullptr ? static_cast<const char*>(sub) : end);
+    scratch_.erase(std::remove(scratch_.begin(), scratch_.end(), '\r'), scratch_.end());
+    onLine(std::string_view(scratch_), findColons(scratch_));
+    last_.assign(scratch_);
+    return true;
 }
 
 template <class OnLine> bool LineSplitter::feed(std::string_view chunk, OnLine&& onLine) {
@@ -92,60 +116,64 @@ template <class OnLine> bool LineSplitter::feed(std::string_view chunk, OnLine&&
         p = static_cast<const char*>(lf) + 1;
     }
 
-    // Next CR and next byte 26 at or after p (end when there is none); found lazily, so each
-    // is swept over the chunk once.
-    const char* nextCr = p;
-    bool crKnown = false;
-    const char* nextSub = p;
-    bool subKnown = false;
-    const auto find = [end](const char* from, char c) {
-        const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
-        return hit != nullptr ? static_cast<const char*>(hit) : end;
-    };
-
-    std::string_view lastView;
-    bool lastInChunk = false;
-    while (p < end) {
-        const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-        if (found == nullptr) {
-            break;
-        }
-        const char* const lf = static_cast<const char*>(found);
-        if (!subKnown || nextSub < p) {
-            nextSub = find(p, endOfFile);
-            subKnown = true;
-        }
-        if (nextSub == p) {
-            ended_ = true;
-            break;
-        }
-        const char* textEnd = nextSub < lf ? nextSub : lf;
-        if (!crKnown || nextCr < p) {
-            nextCr = find(p, '\r');
-            crKnown = true;
-        }
-        if (nextCr < textEnd && nextCr != textEnd - 1) {
-            // A stray CR inside the line: copy without CRs (rare).
-            scratch_.assign(p, textEnd);
-            scratch_.erase(std::remove(scratch_.begin(), scratch_.end(), '\r'), scratch_.end());
-            onLine(std::string_view(scratch_));
-            last_.assign(scratch_);
-            lastInChunk = false;
-        } else {
-            if (nextCr == textEnd - 1) {
-                --textEnd; // the CR of CR LF, or a lone CR just before byte 26
+    // Walk the marked bytes of the rest in order. The line being read starts at lineStart; its
+    // first colons are collected as they pass, and a stray CR or a byte 26 sends it to the slow
+    // path when its LF arrives.
+    const char* lineStart = p;
+    Colons colons;
+    bool unusual = false;
+    const char* lastStart = nullptr;
+    const char* lastEnd = nullptr;
+    for (const char* block = p; block < end; block += 64) {
+        const auto count = static_cast<std::size_t>(std::min<std::ptrdiff_t>(64, end - block));
+        for (std::uint64_t marks = markLineBytes(block, count); marks != 0; marks &= marks - 1) {
+            const char* const at = block + std::countr_zero(marks);
+            switch (*at) {
+            case ':':
+                if (colons.count < 4) {
+                    colons.at[colons.count++] = static_cast<std::size_t>(at - lineStart);
+                }
+                break;
+            case '\n': {
+                if (unusual) {
+                    if (!emitUnusual(lineStart, at, onLine)) {
+                        goto done; // the input ended at this line
+                    }
+                    lastStart = nullptr;
+                } else {
+                    const char* textEnd = at;
+                    if (textEnd > lineStart && textEnd[-1] == '\r') {
+                        --textEnd;
+                    }
+                    onLine(
+                        std::string_view(lineStart, static_cast<std::size_t>(textEnd - lineStart)),
+                        colons);
+                    lastStart = lineStart;
+                    lastEnd = textEnd;
+                }
+                lineStart = at + 1;
+                colons.count = 0;
+                unusual = false;
+                break;
             }
-            lastView = std::string_view(p, static_cast<std::size_t>(textEnd - p));
-            onLine(lastView);
-            lastInChunk = true;
+            case '\r':
+                // The CR of a CR LF ends the line; any other is dropped from the text.
+                if (at + 1 < end && at[1] != '\n') {
+                    unusual = true;
+                }
+                break;
+            default: // byte 26
+                unusual = true;
+                break;
+            }
         }
-        p = lf + 1;
     }
-    if (lastInChunk) {
-        last_.assign(lastView);
+done:
+    if (lastStart != nullptr) {
+        last_.assign(lastStart, lastEnd);
     }
     if (!ended_) {
-        addToPartial(p, end);
+        addToPartial(lineStart, end);
     }
     return !ended_;
 }

@@ -79,38 +79,76 @@ void setRecord(Store& store, std::string_view line) {
 }
 
 void processLine(Store& store, std::string_view line) {
-    std::string_view source = trim(line);
-    GetField(source); // first field: kept only for the last line, see setRecord
-    const std::string_view kind = GetField(source);
-    const std::string_view code = GetField(source);
-    const std::string_view data = GetField(source);
-    if (kind == "TF") {
-        store.logRole.assign(code);
-    }
-    Parser(store, code, data);
+    processLine(store, line, findColons(line));
 }
 
-void Parser(Store& store, std::string_view code, std::string_view data) {
-    const std::string_view c = trim(code);
-    // Every code the interpreter knows is two letters long; this test skips the rest cheaply.
+void processLine(Store& store, std::string_view line, const Colons& colons) {
+    // The first field is kept only for the last line of a log, see setRecord.
+    const Record record = splitRecord(line, colons);
+    if (record.kind == "TF") {
+        store.logRole.assign(record.code);
+    }
+    Parser(store, record.code, record.data);
+}
+
+namespace {
+
+enum class Event { none, ownMove, ownPass, otherMove, otherPass, gameEnd, deal };
+
+// The event of a trimmed code. Every code is two letters, so two byte tests decide it.
+Event eventOf(std::string_view c) noexcept {
     if (c.size() != 2) {
-        return;
+        return Event::none;
     }
-    const bool own = c == "PM" || c == "PP";
-    const bool other = c == "RM" || c == "RP";
-    if ((own || other) && store.firstMovePending) {
-        const bool logIsCk = store.logRole == "CK";
-        store.firstPlayer = (logIsCk == own) ? "CK" : "NK";
-        store.firstMovePending = false;
+    switch (c[0]) {
+    case 'P':
+        return c[1] == 'M' ? Event::ownMove : c[1] == 'P' ? Event::ownPass : Event::none;
+    case 'R':
+        return c[1] == 'M' ? Event::otherMove : c[1] == 'P' ? Event::otherPass : Event::none;
+    case 'G':
+        return c[1] == 'M' || c[1] == 'E' || c[1] == 'P' ? Event::gameEnd
+               : c[1] == 'C'                             ? Event::deal
+                                                         : Event::none;
+    default:
+        return Event::none;
     }
-    if (c == "PM" || c == "RM") {
-        store.moveLine += getMossa(data);
-    } else if (c == "PP" || c == "RP") {
-        store.moveLine += 'P';
-    } else if (c == "GM" || c == "GE" || c == "GP") {
+}
+
+} // namespace
+
+void Parser(Store& store, std::string_view code, std::string_view data) {
+    const Event event = eventOf(trim(code));
+    switch (event) {
+    case Event::ownMove:
+    case Event::ownPass:
+    case Event::otherMove:
+    case Event::otherPass:
+        if (store.firstMovePending) {
+            // "P" records are the log's own role, "R" records the other role; any role other
+            // than exactly "CK" counts as "NK".
+            const bool own = event == Event::ownMove || event == Event::ownPass;
+            const bool logIsCk = store.logRole == "CK";
+            store.firstPlayer = (logIsCk == own) ? "CK" : "NK";
+            store.firstMovePending = false;
+        }
+        if (event == Event::ownMove || event == Event::otherMove) {
+            // One or two bytes: appended byte by byte, which the compiler inlines, rather than
+            // through a general append and its memcpy call.
+            for (const char c : getMossa(data)) {
+                store.moveLine.push_back(c);
+            }
+        } else {
+            store.moveLine += 'P';
+        }
+        break;
+    case Event::gameEnd:
         closeGame(store);
-    } else if (c == "GC") {
+        break;
+    case Event::deal:
         buildmano(store, data);
+        break;
+    case Event::none:
+        break;
     }
 }
 
@@ -128,15 +166,15 @@ LogReader::LogReader(Store& store, std::string_view path) : store_(store) {
 }
 
 bool LogReader::feed(std::string_view bytes) {
-    return lines_.feed(bytes, [this](std::string_view line) {
-        processLine(store_, line);
+    return lines_.feed(bytes, [this](std::string_view line, const Colons& colons) {
+        processLine(store_, line, colons);
         sawLine_ = true;
     });
 }
 
 void LogReader::finish() {
-    lines_.finish([this](std::string_view line) {
-        processLine(store_, line);
+    lines_.finish([this](std::string_view line, const Colons& colons) {
+        processLine(store_, line, colons);
         sawLine_ = true;
     });
     abandon();

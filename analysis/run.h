@@ -49,6 +49,8 @@ void roleFromPath(Store& store, std::string_view path);
 // One line of text (line end already removed): trimmed, split into four fields, a role record
 // applied, and its code interpreted.
 void processLine(Store& store, std::string_view line);
+// The same, for a line whose colons are already known (see findColons).
+void processLine(Store& store, std::string_view line, const Colons& colons);
 
 // Fills firstField, kindField, codeField and dataField from a line of text.
 void setRecord(Store& store, std::string_view line);

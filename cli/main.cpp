@@ -2,6 +2,7 @@
 // Writes byte for byte what the window saves for the same logs.
 #include "analysis/file_error.h"
 #include "analysis/run.h"
+#include "platform/command_line.h"
 #include "platform/file_io.h"
 #include "report/report.h"
 
@@ -19,17 +20,18 @@
 
 namespace {
 
-constexpr const char* usage = "Usage: ruk-report [-o FILE] LOG...\n"
-                              "Compares game logs and prints one block per game: the deal line,\n"
-                              "then that game's move line from each LOG, in the order given.\n"
-                              "\n"
-                              "  -o FILE     write the report to FILE (replaced only when complete)\n"
-                              "              instead of standard output\n"
-                              "  --help      show this help and exit\n"
-                              "  --version   show the version and exit\n"
-                              "\n"
-                              "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
-                              "2 on a usage error.\n";
+constexpr const char* usage =
+    "Usage: ruk-report [-o FILE] LOG...\n"
+    "Compares game logs and prints one block per game: the deal line,\n"
+    "then that game's move line from each LOG, in the order given.\n"
+    "\n"
+    "  -o FILE     write the report to FILE (replaced only when complete)\n"
+    "              instead of standard output\n"
+    "  --help      show this help and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
+    "2 on a usage error.\n";
 
 int usageError(const char* message) {
     std::fprintf(stderr, "ruk-report: %s\n%s", message, usage);
@@ -37,25 +39,29 @@ int usageError(const char* message) {
 }
 
 // The role of a log is read from its path, and the window hands the run full paths; so does
-// this, making both see the same text.
+// this, making both see the same text. The text goes through char8_t: read as UTF-8 on Windows
+// (a plain string would be read in the ANSI code page there), byte for byte elsewhere.
 std::string fullPath(const std::string& given) {
-    std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(given, ec);
-    if (ec) {
+    try {
+        const std::filesystem::path full =
+            std::filesystem::absolute(std::u8string(given.begin(), given.end()));
+        const std::u8string text = full.lexically_normal().u8string();
+        return std::string(text.begin(), text.end());
+    } catch (const std::exception&) {
         return given;
     }
-    return full.lexically_normal().string();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args = ruk::platform::commandLineArguments(argc, argv);
     std::string outputPath;
     bool haveOutput = false;
     std::vector<std::string> logs;
     bool optionsDone = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (!optionsDone && arg == "--") {
             optionsDone = true;
         } else if (!optionsDone && arg == "--help") {
@@ -69,10 +75,10 @@ int main(int argc, char** argv) {
                 return usageError("-o given twice");
             }
             if (arg == "-o") {
-                if (i + 1 >= argc) {
+                if (i + 1 >= args.size()) {
                     return usageError("-o needs a file name");
                 }
-                outputPath = argv[++i];
+                outputPath = args[++i];
             } else {
                 outputPath = arg.substr(std::strlen("--output="));
             }

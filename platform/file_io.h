@@ -22,13 +22,26 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     // Reads up to `size` bytes; returns 0 only at the end of the file. Throws FileError.
+    // Input that is not a regular file (a pipe, a terminal, a device such as /dev/zero) may never
+    // end, and an endless line would be held in memory whole: from such input, more than
+    // maxUnendedLine bytes in a row without a LF fail with FileError code 8 (not enough memory).
+    // Regular files are read as they are, whatever the length of their lines.
     std::size_t read(char* buffer, std::size_t size);
     // Throws FileError.
     void close();
 
+    static constexpr std::uint64_t maxUnendedLine = 256u << 20;
+    static constexpr int lineTooLongCode = 8;
+
 private:
+    // Counts the bytes since the last LF of input that is not a regular file; throws past the
+    // limit.
+    void watchLineLength(const char* bytes, std::size_t size);
+
     std::intptr_t handle_;
     std::string path_;
+    bool regular_ = true;
+    std::uint64_t unendedLine_ = 0;
 };
 
 // The input/output error code of a system error number (errno on POSIX, GetLastError() on

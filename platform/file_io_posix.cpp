@@ -15,7 +15,9 @@ namespace ruk::platform {
 
 namespace {
 
-int fdOf(std::intptr_t handle) { return static_cast<int>(handle); }
+int fdOf(std::intptr_t handle) {
+    return static_cast<int>(handle);
+}
 
 std::string describe(int err) {
     return std::generic_category().message(err);
@@ -85,6 +87,19 @@ InputFile::InputFile(const std::string& path) : handle_(-1), path_(path) {
         throw FileError(ioErrorCode(err), path);
     }
     handle_ = fd;
+    regular_ = S_ISREG(st.st_mode);
+}
+
+void InputFile::watchLineLength(const char* bytes, std::size_t size) {
+    std::size_t lf = size;
+    while (lf > 0 && bytes[lf - 1] != '\n') {
+        --lf;
+    }
+    const std::size_t after = size - lf;
+    unendedLine_ = lf > 0 ? after : unendedLine_ + after;
+    if (unendedLine_ > maxUnendedLine) {
+        throw FileError(lineTooLongCode, path_);
+    }
 }
 
 InputFile::~InputFile() {
@@ -97,6 +112,9 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t n = ::read(fdOf(handle_), buffer, size);
         if (n >= 0) {
+            if (!regular_) {
+                watchLineLength(buffer, static_cast<std::size_t>(n));
+            }
             return static_cast<std::size_t>(n);
         }
         if (errno != EINTR) {

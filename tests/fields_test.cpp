@@ -15,10 +15,14 @@ struct SplitCase {
 
 TEST(GetField, FourCallsOnATrimmedLine) {
     const SplitCase cases[] = {
-        {"a:b:c:d:e", {"a", "b", "c", "d"}}, {"a:b:c:d", {"a", "b", "c", "d"}},
-        {"a:b:c", {"a", "b", "c", "c"}},     {"a:b", {"a", "b", "b", "b"}},
-        {"abc", {"abc", "abc", "abc", "abc"}}, {"", {"", "", "", ""}},
-        {"::", {"", "", "", ""}},            {"1:X:PM:", {"1", "X", "PM", ""}},
+        {"a:b:c:d:e", {"a", "b", "c", "d"}},
+        {"a:b:c:d", {"a", "b", "c", "d"}},
+        {"a:b:c", {"a", "b", "c", "c"}},
+        {"a:b", {"a", "b", "b", "b"}},
+        {"abc", {"abc", "abc", "abc", "abc"}},
+        {"", {"", "", "", ""}},
+        {"::", {"", "", "", ""}},
+        {"1:X:PM:", {"1", "X", "PM", ""}},
     };
     for (const SplitCase& c : cases) {
         std::string owned = c.line;
@@ -30,6 +34,30 @@ TEST(GetField, FourCallsOnATrimmedLine) {
     }
 }
 
+// splitRecord takes the fields from colon marks found once; it must give what four GetField
+// calls on the trimmed line give, for every shape of line.
+TEST(SplitRecord, AgreesWithGetFieldOnTheTrimmedLine) {
+    const std::string alphabet = ": aT";
+    std::vector<std::string> lines = {""};
+    for (std::size_t start = 0, length = 1; length <= 7; ++length) {
+        const std::size_t stop = lines.size();
+        for (std::size_t i = start; i < stop; ++i) {
+            for (char c : alphabet) {
+                lines.push_back(lines[i] + c);
+            }
+        }
+        start = stop;
+    }
+    for (const std::string& line : lines) {
+        const Record record = splitRecord(line, findColons(line));
+        std::string_view source = trim(line);
+        ASSERT_EQ(record.first, GetField(source)) << '"' << line << '"';
+        ASSERT_EQ(record.kind, GetField(source)) << '"' << line << '"';
+        ASSERT_EQ(record.code, GetField(source)) << '"' << line << '"';
+        ASSERT_EQ(record.data, GetField(source)) << '"' << line << '"';
+    }
+}
+
 TEST(GetField, SourceWithoutColonIsLeftAsItWas) {
     std::string source = "no colon";
     EXPECT_EQ(GetField(source), "no colon");
@@ -38,23 +66,28 @@ TEST(GetField, SourceWithoutColonIsLeftAsItWas) {
 
 TEST(Trim, RemovesControlAndBlankBytesOnly) {
     EXPECT_EQ(trim(std::string_view(" \t\x01\0a b\r\n\x20", 9)), "a b");
-    EXPECT_EQ(trim("\x7f" "a" "\xa0"), "\x7f" "a" "\xa0"); // DEL and 8-bit bytes stay
+    EXPECT_EQ(trim("\x7f"
+                   "a"
+                   "\xa0"),
+              "\x7f"
+              "a"
+              "\xa0"); // DEL and 8-bit bytes stay
     EXPECT_EQ(trim("   "), "");
 }
 
 TEST(GetMossa, MoveCodes) {
     const std::pair<std::string, std::string> cases[] = {
         {"x;colorCardView;y;z", "CK"},
-        {"x; upCardView ", "U"},     // the view name is trimmed
-        {"x;UpCardView", "?"},       // case-sensitive
+        {"x; upCardView ", "U"}, // the view name is trimmed
+        {"x;UpCardView", "?"},   // case-sensitive
         {"", "?"},
-        {"x;numberCardView", "NK"},  // no third and fourth sub-field needed
-        {"x,colorCardView,y", "?"},  // commas do not separate
+        {"x;numberCardView", "NK"}, // no third and fourth sub-field needed
+        {"x,colorCardView,y", "?"}, // commas do not separate
         {"x;downNumberCardView", "N"},
         {"x;downColorCardView", "C"},
         {"x;targetCardView;;;", "T"},
         {";colorCardView", "CK"},
-        {"colorCardView", "?"},      // the view is the second sub-field, not the first
+        {"colorCardView", "?"}, // the view is the second sub-field, not the first
         {"x;;colorCardView", "?"},
     };
     for (const auto& [data, code] : cases) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,15 @@ using namespace std::string_literals;
 std::vector<std::string> split(const std::vector<std::string_view>& chunks) {
     LineSplitter splitter;
     std::vector<std::string> lines;
-    const auto add = [&](std::string_view line) { lines.emplace_back(line); };
+    const auto add = [&](std::string_view line, const Colons& colons) {
+        // The colons handed out with a line are the ones a plain search finds.
+        const Colons found = findColons(line);
+        EXPECT_EQ(colons.count, found.count) << line;
+        for (int i = 0; i < found.count; ++i) {
+            EXPECT_EQ(colons.at[i], found.at[i]) << line;
+        }
+        lines.emplace_back(line);
+    };
     for (std::string_view chunk : chunks) {
         if (!splitter.feed(chunk, add)) {
             break;
@@ -42,11 +51,26 @@ const LineCase lineCases[] = {
     {"CR CR LF", "a\r\r\nb", {"a", "b"}},
     {"lone CR at the end", "ab\r", {"ab"}},
     {"only a CR", "\r", {""}},
-    {"byte 26 at the start ends the file", "a\n\x1a" "b\nc\n", {"a"}},
-    {"byte 26 first in the file", "\x1a" "a\n", {}},
-    {"byte 26 inside a line ends its text", "ab\x1a" "cd\r\nef\n", {"ab", "ef"}},
-    {"byte 26 inside the last line", "ab\x1a" "cd", {"ab"}},
-    {"CR before byte 26", "a\r\x1a" "b\nc", {"a", "c"}},
+    {"byte 26 at the start ends the file",
+     "a\n\x1a"
+     "b\nc\n",
+     {"a"}},
+    {"byte 26 first in the file",
+     "\x1a"
+     "a\n",
+     {}},
+    {"byte 26 inside a line ends its text",
+     "ab\x1a"
+     "cd\r\nef\n",
+     {"ab", "ef"}},
+    {"byte 26 inside the last line",
+     "ab\x1a"
+     "cd",
+     {"ab"}},
+    {"CR before byte 26",
+     "a\r\x1a"
+     "b\nc",
+     {"a", "c"}},
     {"NUL bytes are text", "a\0b\n"s, {"a\0b"s}},
 };
 
@@ -72,9 +96,52 @@ TEST(LineRules, AnyCutGivesTheSameLines) {
     }
 }
 
+// The line rules read byte by byte, as plainly as they are stated, to check the fast splitter
+// against on random input.
+std::vector<std::string> referenceLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (bytes[i] == 26) {
+            break; // at the start of a line: the end of the file
+        }
+        std::string text;
+        bool cut = false;
+        while (i < bytes.size() && bytes[i] != '\n') {
+            if (bytes[i] == 26) {
+                cut = true;
+            } else if (bytes[i] != '\r' && !cut) {
+                text += bytes[i];
+            }
+            ++i;
+        }
+        ++i; // the LF, if any
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+TEST(LineRules, RandomInputMatchesTheRulesReadPlainly) {
+    std::mt19937 random(20261215);
+    const char alphabet[] = {'a', 'a', 'a', ':', ' ', '\r', '\n', '\n', 26};
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes(random() % 400, ' ');
+        for (char& c : bytes) {
+            c = alphabet[random() % sizeof alphabet];
+            if (random() % 4 != 0 && c == 26) {
+                c = 'b'; // keep most inputs going past their first few lines
+            }
+        }
+        const std::size_t cut = bytes.empty() ? 0 : random() % bytes.size();
+        const std::string_view all = bytes;
+        ASSERT_EQ(split({all.substr(0, cut), all.substr(cut)}), referenceLines(all))
+            << "round " << round;
+    }
+}
+
 TEST(LineRules, LastLineIsKept) {
     LineSplitter splitter;
-    const auto ignore = [](std::string_view) {};
+    const auto ignore = [](std::string_view, const Colons&) {};
     splitter.feed("one\r\ntw", ignore);
     EXPECT_EQ(splitter.lastLine(), "one");
     splitter.feed("o\r\nthr", ignore);

@@ -25,8 +25,8 @@ TEST(Role, FromPath) {
     const std::pair<const char*, const char*> cases[] = {
         {"C:\\logs\\deck\\game1.log", "CK"}, // DECK holds CK
         {"C:\\logs\\nk_game.log", "NK"},
-        {"C:\\logs\\ckNK.log", "NK"},        // NK wins when both occur
-        {"/home/u/logs/plain.log", "CK"},   // nothing set yet: CK
+        {"C:\\logs\\ckNK.log", "NK"},     // NK wins when both occur
+        {"/home/u/logs/plain.log", "CK"}, // nothing set yet: CK
         {"/x/Nk/y.log", "NK"},
     };
     for (const auto& [path, role] : cases) {
@@ -54,7 +54,7 @@ TEST(Role, RoleRecordOverridesThePath) {
     Store store;
     readText(store, "/logs/a_CK.log", {"1:TF:NK:", "2:X:PM:q;upCardView", "3:X:GE:"});
     EXPECT_EQ(store.dealTable[0][firstPlayerCell], "NK"); // own move of an NK log
-    EXPECT_EQ(store.logRole, "NK");                      // and it stays for the next log
+    EXPECT_EQ(store.logRole, "NK");                       // and it stays for the next log
     readText(store, "/logs/plain.log", {"1:X:PM:q;upCardView", "2:X:GE:"});
     EXPECT_EQ(store.dealTable[0][firstPlayerCell], "NK");
 
@@ -75,24 +75,43 @@ struct GameCase {
 
 TEST(Parser, OneGame) {
     const GameCase cases[] = {
-        {"own move first", "/a_CK.log",
-         {"1:X:PM:a;colorCardView;b;c", "2:X:RP:", "3:X:RM:q;upCardView", "4:X:GE:"}, "CKPU",
+        {"own move first",
+         "/a_CK.log",
+         {"1:X:PM:a;colorCardView;b;c", "2:X:RP:", "3:X:RM:q;upCardView", "4:X:GE:"},
+         "CKPU",
          "CK"},
-        {"other's pass first", "/a_CK.log",
-         {"1:X:RP:", "2:X:PM:a;colorCardView", "3:X:RM:q;upCardView", "4:X:GE:"}, "PCKU", "NK"},
-        {"NK log, own pass first", "/a_NK.log", {"1:X:PP:", "2:X:RM:q;numberCardView", "3:X:GP:"},
-         "PNK", "NK"},
-        {"NK log, other's move first", "/a_NK.log", {"1:X:RM:q;targetCardView", "2:X:GM:"}, "T",
+        {"other's pass first",
+         "/a_CK.log",
+         {"1:X:RP:", "2:X:PM:a;colorCardView", "3:X:RM:q;upCardView", "4:X:GE:"},
+         "PCKU",
+         "NK"},
+        {"NK log, own pass first",
+         "/a_NK.log",
+         {"1:X:PP:", "2:X:RM:q;numberCardView", "3:X:GP:"},
+         "PNK",
+         "NK"},
+        {"NK log, other's move first",
+         "/a_NK.log",
+         {"1:X:RM:q;targetCardView", "2:X:GM:"},
+         "T",
          "CK"},
-        {"codes are trimmed", "/a_CK.log", {"1:X: PM :q;downColorCardView", "2:X:\tGE:"}, "C",
+        {"codes are trimmed",
+         "/a_CK.log",
+         {"1:X: PM :q;downColorCardView", "2:X:\tGE:"},
+         "C",
          "CK"},
-        {"lower-case codes are ignored", "/a_CK.log",
-         {"1:X:pm:q;upCardView", "2:X:RM:q;upCardView", "3:X:ge:", "4:X:GE:"}, "U", "NK"},
-        {"unknown view", "/a_CK.log", {"1:X:PM:q;sideCardView", "2:X:PM:", "3:X:GE:"}, "??",
-         "CK"},
+        {"lower-case codes are ignored",
+         "/a_CK.log",
+         {"1:X:pm:q;upCardView", "2:X:RM:q;upCardView", "3:X:ge:", "4:X:GE:"},
+         "U",
+         "NK"},
+        {"unknown view", "/a_CK.log", {"1:X:PM:q;sideCardView", "2:X:PM:", "3:X:GE:"}, "??", "CK"},
         {"deal records only", "/a_CK.log", {"1:X:GC:4;upCardView", "2:X:GE:"}, "", "CK"},
-        {"blank and junk lines", "/a_CK.log", {"", "   ", "junk", "::::", "1:X:PP:", "9:X:GE:x"},
-         "P", "CK"},
+        {"blank and junk lines",
+         "/a_CK.log",
+         {"", "   ", "junk", "::::", "1:X:PP:", "9:X:GE:x"},
+         "P",
+         "CK"},
     };
     for (const GameCase& c : cases) {
         Store store;
@@ -121,12 +140,12 @@ TEST(Parser, DealCells) {
     EXPECT_EQ(row[targetCell], "7");
     EXPECT_EQ(row[firstPlayerCell], "3"); // " upCardView" matches nothing
     EXPECT_EQ(row[upCell], "");
-    EXPECT_EQ(row[colorCell], "5");       // a later card for the same view wins
-    EXPECT_EQ(row[numberCell], "A b");    // the card text is not trimmed or split
+    EXPECT_EQ(row[colorCell], "5");    // a later card for the same view wins
+    EXPECT_EQ(row[numberCell], "A b"); // the card text is not trimmed or split
     EXPECT_EQ(row[unusedCell], "");
-    EXPECT_EQ(store.gameCount, 0);        // no end record: no row of moves
+    EXPECT_EQ(store.gameCount, 0); // no end record: no row of moves
     EXPECT_TRUE(store.moveTable.empty());
-    EXPECT_EQ(store.fileCount, 1);        // but the column advanced
+    EXPECT_EQ(store.fileCount, 1); // but the column advanced
 }
 
 // Two logs read in a fresh store: every cell of the store afterwards.
@@ -134,11 +153,11 @@ TEST(Run, CompleteTwoFileRun) {
     Store store;
     readText(store, "/logs/a_CK.log",
              {"1:X:GC:4;downNumberCardView", "2:X:GC:7;downColorCardView", "3:X:PM:q;upCardView",
-              "4:X:RM:q;colorCardView", "5:X:PP:", "6:X:GE:", "7:X:GC:2;targetCardView", "8:X:RP:",
-              "9:X:GM:", "10:X:GP:"});
-    readText(store, "/logs/b_NK.log",
-             {"1:X:PM:q;numberCardView", "2:X:GE:", "3:X:PM:q;downColorCardView", "4:X:GE:",
-              "5:X:GE:"});
+              "4:X:RM:q;colorCardView", "5:X:PP:", "6:X:GE:", "7:X:GC:2;targetCardView",
+              "8:X:RP:", "9:X:GM:", "10:X:GP:"});
+    readText(
+        store, "/logs/b_NK.log",
+        {"1:X:PM:q;numberCardView", "2:X:GE:", "3:X:PM:q;downColorCardView", "4:X:GE:", "5:X:GE:"});
     EXPECT_EQ(store.gameCount, 3);
     EXPECT_EQ(store.fileCount, 2);
     const std::vector<std::vector<std::string>> moves = {{"UCKP", "NK"}, {"P", "C"}, {"", ""}};
@@ -226,9 +245,15 @@ TEST(Run, FileErrorsNameTheFileAndStopTheRun) {
 
 TEST(FileError, Texts) {
     const std::pair<int, const char*> cases[] = {
-        {2, "File not found"},       {3, "Invalid filename"},     {4, "Too many open files"},
-        {5, "File access denied"},   {100, "Read beyond end of file"}, {101, "Disk full"},
-        {106, "Invalid numeric input"}, {32, "I/O error 32"},     {1117, "I/O error 1117"},
+        {2, "File not found"},
+        {3, "Invalid filename"},
+        {4, "Too many open files"},
+        {5, "File access denied"},
+        {100, "Read beyond end of file"},
+        {101, "Disk full"},
+        {106, "Invalid numeric input"},
+        {32, "I/O error 32"},
+        {1117, "I/O error 1117"},
     };
     for (const auto& [code, text] : cases) {
         EXPECT_EQ(ioErrorText(code), text);
