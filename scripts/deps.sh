@@ -7,6 +7,8 @@ packages=(
     cmake ninja-build g++ pkg-config
     # tests
     googletest libgtest-dev
+    # Windows build and its tests under wine (scripts/test-windows.sh)
+    g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine64 wine
 )
 
 missing=()

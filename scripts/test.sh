@@ -6,3 +6,5 @@ bash scripts/deps.sh
 cmake --preset test
 cmake --build --preset test
 ctest --preset test
+# The same core built for Windows, its tests and ruk-report.exe run under wine.
+bash scripts/test-windows.sh

@@ -1,0 +1,189 @@
+// Windows implementation of the file calls: the wide-character API, with the system's own error
+// codes (2 file not found, 3 path not found, 5 access denied, 32 sharing violation, ...).
+#include "platform/file_io.h"
+
+#include "analysis/file_error.h"
+#include "platform/wide_text.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+namespace ruk::platform {
+
+namespace {
+
+HANDLE handleOf(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+const std::intptr_t noHandle = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
+
+// The largest single read or write: the calls take a 32-bit count.
+constexpr std::size_t maxTransfer = 1u << 30;
+
+// The system's description of an error, as UTF-8 ("Access is denied.\r\n" and the like).
+std::string describe(DWORD err) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, err, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    if (n == 0 || text == nullptr) {
+        return "System error " + std::to_string(err);
+    }
+    std::string result = toUtf8(std::wstring_view(text, n));
+    LocalFree(text);
+    return result;
+}
+
+// Writes all of `bytes` to `file`. Returns 0 or the system error.
+DWORD writeAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const auto chunk = static_cast<DWORD>(std::min(bytes.size(), maxTransfer));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) {
+            return GetLastError();
+        }
+        if (written == 0) {
+            return ERROR_WRITE_FAULT;
+        }
+        bytes.remove_prefix(written);
+    }
+    return 0;
+}
+
+// A name for the temporary file of a save, unique within this process and unlikely elsewhere.
+std::wstring temporaryName(const std::wstring& folder, unsigned attempt) {
+    static std::atomic<unsigned> serial{0};
+    wchar_t name[64];
+    std::swprintf(name, 64, L".ruk-save-%lx-%x-%x", GetCurrentProcessId(), serial++,
+                  GetTickCount() + attempt);
+    return folder + name;
+}
+
+// The folder part of `path` with its trailing separator ("C:\logs\", "C:", ""): the temporary
+// file goes there so that the final rename stays within one volume.
+std::wstring folderOf(const std::wstring& path) {
+    const std::size_t cut = path.find_last_of(L"\\/:");
+    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
+}
+
+} // namespace
+
+int ioErrorCode(int systemError) noexcept {
+    // The system's codes are the input/output error codes themselves.
+    return systemError;
+}
+
+InputFile::InputFile(const std::string& path) : handle_(noHandle), path_(path) {
+    std::wstring wide;
+    if (!toWide(path, wide)) {
+        throw FileError(ioErrorCode(ERROR_INVALID_NAME), path);
+    }
+    // Shared for reading only: a log that another program holds open for writing is refused
+    // (32), and nobody can start writing to it while it is being read. A folder gives 5.
+    const HANDLE file =
+        CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw FileError(ioErrorCode(static_cast<int>(GetLastError())), path);
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    // A disk file, or a pipe, console or device (NUL, CON, \\.\pipe\...) that may never end.
+    regular_ = GetFileType(file) == FILE_TYPE_DISK;
+}
+
+void InputFile::watchLineLength(const char* bytes, std::size_t size) {
+    std::size_t lf = size;
+    while (lf > 0 && bytes[lf - 1] != '\n') {
+        --lf;
+    }
+    const std::size_t after = size - lf;
+    unendedLine_ = lf > 0 ? after : unendedLine_ + after;
+    if (unendedLine_ > maxUnendedLine) {
+        throw FileError(lineTooLongCode, path_);
+    }
+}
+
+InputFile::~InputFile() {
+    if (handle_ != noHandle) {
+        CloseHandle(handleOf(handle_));
+    }
+}
+
+std::size_t InputFile::read(char* buffer, std::size_t size) {
+    DWORD got = 0;
+    const auto chunk = static_cast<DWORD>(std::min(size, maxTransfer));
+    if (!ReadFile(handleOf(handle_), buffer, chunk, &got, nullptr)) {
+        const DWORD err = GetLastError();
+        if (err == ERROR_HANDLE_EOF || err == ERROR_BROKEN_PIPE) {
+            return 0;
+        }
+        throw FileError(ioErrorCode(static_cast<int>(err)), path_);
+    }
+    if (!regular_) {
+        watchLineLength(buffer, got);
+    }
+    return got;
+}
+
+void InputFile::close() {
+    const HANDLE file = handleOf(handle_);
+    handle_ = noHandle;
+    if (!CloseHandle(file)) {
+        throw FileError(ioErrorCode(static_cast<int>(GetLastError())), path_);
+    }
+}
+
+void writeFileAtomically(const std::string& path, std::string_view bytes) {
+    std::wstring target;
+    if (!toWide(path, target)) {
+        throw WriteError::cannotCreate(path, describe(ERROR_INVALID_NAME));
+    }
+    const std::wstring folder = folderOf(target);
+    std::wstring temp;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE; ++attempt) {
+        temp = temporaryName(folder, attempt);
+        file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD err = GetLastError();
+            if ((err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) || attempt == 100) {
+                throw WriteError::cannotCreate(path, describe(err));
+            }
+        }
+    }
+    DWORD err = writeAll(file, bytes);
+    if (err == 0 && !FlushFileBuffers(file)) {
+        err = GetLastError();
+    }
+    if (!CloseHandle(file) && err == 0) {
+        err = GetLastError();
+    }
+    if (err != 0) {
+        DeleteFileW(temp.c_str());
+        throw WriteError::streamWrite(path);
+    }
+    if (!MoveFileExW(temp.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        err = GetLastError();
+        DeleteFileW(temp.c_str());
+        throw WriteError::cannotCreate(path, describe(err));
+    }
+}
+
+void writeStandardOutput(std::string_view bytes) {
+    // WriteFile on the handle itself: no text-mode translation of LF, whatever the C runtime's
+    // mode of stdout. Anything the C runtime still holds goes first.
+    std::fflush(stdout);
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE || writeAll(out, bytes) != 0) {
+        throw WriteError::streamWrite("standard output");
+    }
+}
+
+} // namespace ruk::platform

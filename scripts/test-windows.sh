@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Cross-compiles the core, ruk-report and the core tests for 64-bit Windows (preset "windows")
+# and runs them under wine: the core tests, then ruk-report.exe end to end. Quiet when all is
+# well; prints what failed and exits non-zero otherwise.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+log=$(mktemp -d /tmp/ruk-windows-log.XXXXXX)
+prefix=""
+wineserver=true
+cleanup() {
+    if [ -n "$prefix" ]; then
+        WINEPREFIX="$prefix" timeout 30 "$wineserver" -k >/dev/null 2>&1 || true
+        rm -rf "$prefix"
+    fi
+    rm -rf "$log"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "windows: $*" >&2
+    exit 1
+}
+
+# Build, showing the output only when it fails.
+if ! { cmake --preset windows && cmake --build --preset windows; } >"$log/build.txt" 2>&1; then
+    cat "$log/build.txt" >&2
+    fail "build failed"
+fi
+
+# Debian's wine64 package keeps its loader in wine's library folder, not on PATH.
+wine=""
+for candidate in /usr/lib/wine/wine64 /usr/lib64/wine/wine64 "$(command -v wine64 || true)" \
+    "$(command -v wine || true)"; do
+    if [ -n "$candidate" ] && [ -x "$candidate" ]; then
+        wine=$candidate
+        break
+    fi
+done
+[ -n "$wine" ] || fail "no wine64 loader found (install wine64)"
+wineserver=$(dirname "$wine")/wineserver
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo true)
+
+# A fresh, private wine prefix: quiet, no prompts for the .NET and HTML engines, UTF-8 arguments.
+prefix=$(mktemp -d /tmp/ruk-wine.XXXXXX)
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+export DISPLAY=""
+
+# The core tests, shared and Windows-only, in one process (the first run also sets up the prefix).
+if ! timeout 300 "$wine" build/windows/tests/ruk_core_tests.exe --gtest_brief=1 \
+    >"$log/tests.txt" 2>&1; then
+    cat "$log/tests.txt" >&2
+    fail "core tests failed under wine"
+fi
+summary=$(grep -a "\[  PASSED  \]" "$log/tests.txt" | tr -d "\r" | sed "s/.*\] //" || true)
+
+# ruk-report.exe end to end. The logs are copied to a folder whose path holds no role letters,
+# since the role of a log is read from its full path.
+exe="$root/build/windows/ruk-report.exe"
+golden="$root/tests/golden/match42.txt"
+while :; do
+    work=$(mktemp -d /tmp/ruk-wine-e2e.XXXXXX)
+    case "$work" in
+    *[cCnN][kK]*) rm -rf "$work" ;;
+    *) break ;;
+    esac
+done
+# The prefix is removed by cleanup; the work folder too.
+trap 'cleanup; rm -rf "$work"' EXIT
+winpath() { # the path wine's drive Z: gives a file of this system, with backslashes
+    printf 'Z:%s' "${1//\//\\}"
+}
+
+passed=0
+failed=0
+check() { # check NAME CONDITION...
+    local name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "windows: FAILED: $name" >&2
+        echo "  status $status, standard error: $err" >&2
+    fi
+}
+run() { # run ARGS...: sets $status and $err; standard output goes to $work/stdout
+    set +e
+    timeout 120 "$wine" "$exe" "$@" >"$work/stdout" 2>"$work/stderr"
+    status=$?
+    set -e
+    err=$(tr -d '\r' <"$work/stderr")
+}
+same() { cmp -s "$1" "$2"; }
+is() { [ "$1" = "$2" ]; }
+empty() { [ ! -s "$1" ]; }
+no_temp_files() { [ -z "$(find "$1" -maxdepth 1 -name '.ruk-save-*' -print -quit)" ]; }
+
+cd "$work"
+cp "$root/examples/match42_CK.log" "$root/examples/match42_NK.log" .
+
+run match42_CK.log ./match42_NK.log
+check "report of the examples, relative paths" same stdout "$golden"
+check "report exit status" is "$status" 0
+
+run "$(winpath "$work/match42_CK.log")" "$(winpath "$work/match42_NK.log")"
+check "report of the examples, drive letter and backslashes" same stdout "$golden"
+
+mkdir "été κ 日本"
+cp match42_CK.log "été κ 日本/partie_CK.log"
+cp match42_NK.log "été κ 日本/ü_NK.log"
+run "été κ 日本/partie_CK.log" "$work/été κ 日本/ü_NK.log"
+check "report of logs with non-ASCII names" same stdout "$golden"
+
+printf 'old contents\r\n' >report.txt
+run -o report.txt match42_CK.log match42_NK.log
+check "-o over an existing file: exit status" is "$status" 0
+check "-o over an existing file: the report" same report.txt "$golden"
+check "-o: nothing on standard output" empty stdout
+check "-o: no temporary file left" no_temp_files "$work"
+
+printf 'keep me\r\n' >kept.txt
+run -o kept.txt match42_CK.log missing.log match42_NK.log
+check "missing log: exit status" is "$status" 1
+check "missing log: message names the full path" is "$err" \
+    "ruk-report: $(winpath "$work/missing.log"): File not found"
+check "missing log: existing output untouched" is "$(cat kept.txt)" $'keep me\r'
+check "missing log: nothing on standard output" empty stdout
+
+mkdir folder
+run folder
+check "folder as log: exit status" is "$status" 1
+check "folder as log: message" is "$err" "ruk-report: $(winpath "$work/folder"): File access denied"
+
+run -o "no/such/folder/r.txt" match42_CK.log
+check "missing output folder: exit status" is "$status" 1
+check "missing output folder: message" is "${err%%\". *}" \
+    "ruk-report: Cannot create file \"no/such/folder/r.txt"
+
+if [ "$failed" -ne 0 ]; then
+    fail "ruk-report.exe: $passed passed, $failed failed"
+fi
+echo "windows: core tests under wine: ${summary:-passed}; ruk-report.exe: $passed checks passed"
