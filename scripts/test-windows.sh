@@ -53,7 +53,7 @@ if ! timeout 300 "$wine" build/windows/tests/ruk_core_tests.exe --gtest_brief=1 
     cat "$log/tests.txt" >&2
     fail "core tests failed under wine"
 fi
-summary=$(grep -a "\[  PASSED  \]" "$log/tests.txt" | tr -d "\r" | sed "s/.*\] //" || true)
+summary=$(grep -a "\[  PASSED  \]" "$log/tests.txt" | tr -d "\r" | sed "s/.*\] //; s/\.$/ passed/" || true)
 
 # ruk-report.exe end to end. The logs are copied to a folder whose path holds no role letters,
 # since the role of a log is read from its full path.
