@@ -50,7 +50,11 @@ int ioErrorCode(int systemError) noexcept;
 
 // Writes `bytes` to `path` so that the file is either completely replaced or left as it was: the
 // bytes go to a new file in the same folder, which is renamed over `path` only once complete.
-// No temporary file is left behind on failure. Throws WriteError; std::bad_alloc.
+// No temporary file is left behind on failure. A path that names an existing device or pipe
+// (/dev/null, /dev/stdout, a named pipe) is not replaced but written into directly, and may then
+// have received part of the bytes when writing fails. Throws WriteError ("Cannot create file"
+// when the file cannot be created or opened, "Stream write error" when not all bytes could be
+// written, as on a full disk); std::bad_alloc.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 
 // Writes `bytes` to standard output in binary, in one call. Throws WriteError.

@@ -131,7 +131,37 @@ void InputFile::close() {
     }
 }
 
+namespace {
+
+// Writes into an existing device or pipe (e.g. /dev/null, /dev/stdout, a named pipe).
+void writeIntoDevice(const std::string& path, std::string_view bytes) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        throw WriteError::cannotCreate(path, describe(errno));
+    }
+    int err = writeAll(fd, bytes);
+    if (::close(fd) != 0 && err == 0 && errno != EINTR) {
+        err = errno;
+    }
+    if (err != 0) {
+        throw WriteError::streamWrite(path);
+    }
+}
+
+} // namespace
+
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
+    // A device or a pipe is written into, as opening it for writing would do; renaming a new
+    // file over it would replace the device itself (as root, even /dev/null).
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) &&
+        !S_ISDIR(target.st_mode)) {
+        writeIntoDevice(path, bytes);
+        return;
+    }
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (folder.empty()) {
         folder = ".";
