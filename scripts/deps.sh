@@ -9,6 +9,8 @@ packages=(
     googletest libgtest-dev
     # Windows build and its tests under wine (scripts/test-windows.sh)
     g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine64 wine
+    # fuzzing with libFuzzer (scripts/fuzz.sh)
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

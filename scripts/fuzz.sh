@@ -10,7 +10,7 @@ seconds=${1:-60}
 build=build/fuzz
 
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-cmake --build "$build" >/dev/null
+cmake --build "$build" --parallel 2 >/dev/null
 mkdir -p "$build/corpus" "$build/artifacts"
 
 # The logs the target writes for each input go to memory when possible: much faster than disk.
