@@ -2,8 +2,10 @@
 
 #include "analysis/store.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace ruk {
 
@@ -24,11 +26,6 @@ constexpr View views[] = {
     {"numberCardView", "NK", numberCell},
     {"colorCardView", "CK", colorCell},
 };
-
-static_assert(views[0].name.size() == 18 && views[1].name.size() == 17 &&
-                  views[2].name.size() == 10 && views[3].name.size() == 14 &&
-                  views[4].name.size() == 14 && views[5].name.size() == 13,
-              "getCardPos picks its candidates by length");
 
 } // namespace
 
@@ -133,52 +130,168 @@ bool sameName(const char* a, const char* b, std::size_t n) noexcept {
         std::memcpy(&w, p, sizeof w);
         return w;
     };
-    return word(a) == word(b) && word(a + n / 2 - 4) == word(b + n / 2 - 4) &&
-           word(a + n - 8) == word(b + n - 8);
+    return ((word(a) ^ word(b)) | (word(a + n / 2 - 4) ^ word(b + n / 2 - 4)) |
+            (word(a + n - 8) ^ word(b + n - 8))) == 0;
 }
 
-std::string_view codeIf(std::string_view view, const View& v) noexcept {
-    return sameName(view.data(), v.name.data(), v.name.size()) ? v.code : "?";
+} // namespace
+
+namespace {
+
+// Picks the one view a name can be from its length and first byte, with no branch: the six
+// names give six different slots. A branch on the length would be mispredicted on most moves,
+// since the views of a game's moves follow no pattern.
+constexpr std::size_t slotOf(std::size_t length, char first) noexcept {
+    return (length * 2 + (first == 'n' ? 1 : 0)) & 31;
 }
+
+struct ViewSlots {
+    std::int8_t slot[32];
+    constexpr ViewSlots() : slot{} {
+        for (std::int8_t& s : slot) {
+            s = -1;
+        }
+        for (std::size_t i = 0; i < std::size(views); ++i) {
+            slot[slotOf(views[i].name.size(), views[i].name[0])] = static_cast<std::int8_t>(i);
+        }
+    }
+};
+constexpr ViewSlots viewSlots;
+
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(views); ++i) {
+        if (viewSlots.slot[slotOf(views[i].name.size(), views[i].name[0])] != static_cast<int>(i)) {
+            return false; // two views share a slot
+        }
+    }
+    return true;
+}());
 
 } // namespace
 
 std::string_view getCardPos(std::string_view view) noexcept {
     view = trim(view);
-    // The six names differ in length but for two, so the length picks at most two candidates.
-    switch (view.size()) {
-    case 18:
-        return codeIf(view, views[0]);
-    case 17:
-        return codeIf(view, views[1]);
-    case 10:
-        return codeIf(view, views[2]);
-    case 14:
-        return sameName(view.data(), views[3].name.data(), 14) ? views[3].code
-                                                               : codeIf(view, views[4]);
-    case 13:
-        return codeIf(view, views[5]);
-    default:
+    if (view.size() < 8 || view.size() > 24) {
         return "?";
     }
+    const int candidate = viewSlots.slot[slotOf(view.size(), view[0])];
+    if (candidate < 0) {
+        return "?";
+    }
+    const View& v = views[candidate];
+    return view.size() == v.name.size() && sameName(view.data(), v.name.data(), view.size())
+               ? v.code
+               : "?";
 }
+
+namespace {
+
+// The view a second sub-field most likely names, from its first and fifth bytes (the six names
+// differ there), found without a branch for the same reason as slotOf.
+constexpr std::size_t guessSlotOf(char first, char fifth) noexcept {
+    return (static_cast<std::size_t>(first) * 5 + static_cast<std::size_t>(fifth)) & 31;
+}
+
+struct GuessSlots {
+    std::int8_t slot[32];
+    constexpr GuessSlots() : slot{} {
+        for (std::int8_t& s : slot) {
+            s = -1;
+        }
+        for (std::size_t i = 0; i < std::size(views); ++i) {
+            slot[guessSlotOf(views[i].name[0], views[i].name[4])] = static_cast<std::int8_t>(i);
+        }
+    }
+};
+constexpr GuessSlots guessSlots;
+
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(views); ++i) {
+        if (guessSlots.slot[guessSlotOf(views[i].name[0], views[i].name[4])] !=
+            static_cast<int>(i)) {
+            return false; // two views share a slot
+        }
+    }
+    return true;
+}());
+
+} // namespace
+
+namespace {
+
+// The first ';' in [p, end), or end. Eight bytes at a time where eight remain: a record's
+// sub-fields are short and of varying length, and a byte loop's exit is mispredicted on most.
+const char* findSemicolon(const char* p, const char* end) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101u;
+        constexpr std::uint64_t highs = 0x8080808080808080u;
+        while (end - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, sizeof w);
+            w ^= ones * ';';
+            // The lowest set high bit marks the first zero byte, i.e. the first ';'.
+            const std::uint64_t zero = (w - ones) & ~w & highs;
+            if (zero != 0) {
+                return p + std::countr_zero(zero) / 8;
+            }
+            p += 8;
+        }
+    }
+    while (p < end && *p != ';') {
+        ++p;
+    }
+    return p;
+}
+
+// The view whose name stands exactly at p and is followed by ';' or by the end (rest bytes
+// remain), or -1: the usual second sub-field, recognised without looking for its end.
+int viewAt(const char* p, std::size_t rest) noexcept {
+    if (rest < 10) {
+        return -1;
+    }
+    const int guess = guessSlots.slot[guessSlotOf(p[0], p[4])];
+    if (guess < 0) {
+        return -1;
+    }
+    const std::size_t n = views[guess].name.size();
+    return rest >= n && sameName(p, views[guess].name.data(), n) && (rest == n || p[n] == ';')
+               ? guess
+               : -1;
+}
+
+} // namespace
 
 std::string_view getMossa(std::string_view data) noexcept {
     // The second sub-field: from after the first ';' to the next one (or the end); none when
     // the data holds no ';'.
-    const char* p = data.data();
-    const char* const end = p + data.size();
-    while (p < end && *p != ';') {
-        ++p;
-    }
+    const char* const end = data.data() + data.size();
+    const char* p = findSemicolon(data.data(), end);
     if (p == end) {
         return "?";
     }
-    const char* const from = ++p;
-    while (p < end && *p != ';') {
-        ++p;
+    ++p;
+    const int view = viewAt(p, static_cast<std::size_t>(end - p));
+    if (view >= 0) {
+        return views[view].code;
     }
-    return getCardPos(std::string_view(from, static_cast<std::size_t>(p - from)));
+    const char* const to = findSemicolon(p, end);
+    return getCardPos(std::string_view(p, static_cast<std::size_t>(to - p)));
+}
+
+DealCard dealCardOf(std::string_view data) noexcept {
+    const char* const end = data.data() + data.size();
+    const char* p = findSemicolon(data.data(), end);
+    const std::string_view card(data.data(), static_cast<std::size_t>(p - data.data()));
+    if (p == end) {
+        return {card, firstPlayerCell}; // no second sub-field: an empty view name
+    }
+    ++p;
+    const int view = viewAt(p, static_cast<std::size_t>(end - p));
+    if (view >= 0) {
+        return {card, views[view].cell};
+    }
+    const char* const to = findSemicolon(p, end);
+    return {card, dealCellOf(std::string_view(p, static_cast<std::size_t>(to - p)))};
 }
 
 std::size_t dealCellOf(std::string_view view) noexcept {

@@ -63,11 +63,21 @@ std::string prepareSubFields(std::string_view data);
 std::string_view subField(std::string_view data, int index) noexcept;
 
 // Short code of a card-view name: the name is trimmed and compared exactly; "?" for any name
-// that is not one of the six views. Returns a static string; never throws.
+// that is not one of the six views. Returns a view of a string literal (so the byte after the
+// code is a readable NUL); never throws.
 std::string_view getCardPos(std::string_view view) noexcept;
 
-// Move code of a "PM" or "RM" record's data: getCardPos of its second sub-field.
+// Move code of a "PM" or "RM" record's data: getCardPos of its second sub-field. Returns a view
+// of a string literal, as getCardPos; never throws.
 std::string_view getMossa(std::string_view data) noexcept;
+
+// What a "GC" record's data deals: the card text (its first sub-field, untrimmed) and the deal
+// row cell of its view name (second sub-field, matched by dealCellOf). The card views `data`.
+struct DealCard {
+    std::string_view card;
+    std::size_t cell;
+};
+DealCard dealCardOf(std::string_view data) noexcept;
 
 // Deal-row cell of a "GC" record's view name, matched exactly and untrimmed; 6 for any other.
 std::size_t dealCellOf(std::string_view view) noexcept;

@@ -93,54 +93,85 @@ void processLine(Store& store, std::string_view line, const Colons& colons) {
 
 namespace {
 
-enum class Event { none, ownMove, ownPass, otherMove, otherPass, gameEnd, deal };
+enum class Event : std::uint8_t { none, turn, gameEnd, deal };
 
-// The event of a trimmed code. Every code is two letters, so two byte tests decide it.
-Event eventOf(std::string_view c) noexcept {
+struct Code {
+    char name[2];
+    Event event;
+    bool own;  // a turn of the log's own role ("P" records), not the other's ("R" records)
+    bool move; // a turn naming a card view, not a pass
+};
+
+constexpr Code codes[] = {
+    {{'P', 'M'}, Event::turn, true, true},      {{'P', 'P'}, Event::turn, true, false},
+    {{'R', 'M'}, Event::turn, false, true},     {{'R', 'P'}, Event::turn, false, false},
+    {{'G', 'M'}, Event::gameEnd, false, false}, {{'G', 'E'}, Event::gameEnd, false, false},
+    {{'G', 'P'}, Event::gameEnd, false, false}, {{'G', 'C'}, Event::deal, false, false},
+};
+
+// Every code is two letters. The slot of a two-letter code picks its one candidate without a
+// branch: the codes of a log's records follow no pattern, so a chain of tests on the letters
+// is mispredicted on most lines.
+constexpr std::size_t slotOf(char first, char second) noexcept {
+    return (static_cast<std::size_t>(first) * 3 + static_cast<std::size_t>(second)) & 31;
+}
+
+struct CodeSlots {
+    Code slot[32];
+    constexpr CodeSlots() : slot{} {
+        for (const Code& code : codes) {
+            slot[slotOf(code.name[0], code.name[1])] = code;
+        }
+    }
+};
+constexpr CodeSlots codeSlots;
+
+static_assert([] {
+    for (const Code& code : codes) {
+        if (codeSlots.slot[slotOf(code.name[0], code.name[1])].event != code.event) {
+            return false; // two codes share a slot
+        }
+    }
+    return true;
+}());
+
+// The code of a trimmed code field; an all-zero Code (Event::none) when it is none of them.
+const Code& codeOf(std::string_view c) noexcept {
+    static constexpr Code none{};
     if (c.size() != 2) {
-        return Event::none;
+        return none;
     }
-    switch (c[0]) {
-    case 'P':
-        return c[1] == 'M' ? Event::ownMove : c[1] == 'P' ? Event::ownPass : Event::none;
-    case 'R':
-        return c[1] == 'M' ? Event::otherMove : c[1] == 'P' ? Event::otherPass : Event::none;
-    case 'G':
-        return c[1] == 'M' || c[1] == 'E' || c[1] == 'P' ? Event::gameEnd
-               : c[1] == 'C'                             ? Event::deal
-                                                         : Event::none;
-    default:
-        return Event::none;
-    }
+    const Code& candidate = codeSlots.slot[slotOf(c[0], c[1])];
+    return candidate.name[0] == c[0] && candidate.name[1] == c[1] ? candidate : none;
+}
+
+// Appends a move code of one or two bytes. The code views a string literal, so the byte after
+// a one-byte code is its terminating NUL and can be read: both bytes are written and the size
+// set, with no branch on the code's length.
+void appendCode(std::string& moveLine, std::string_view code) {
+    const std::size_t size = moveLine.size();
+    moveLine.resize(size + 2);
+    moveLine[size] = code.data()[0];
+    moveLine[size + 1] = code.data()[1];
+    moveLine.erase(size + code.size()); // sets the length; no branch on it
 }
 
 } // namespace
 
 void Parser(Store& store, std::string_view code, std::string_view data) {
-    const Event event = eventOf(trim(code));
-    switch (event) {
-    case Event::ownMove:
-    case Event::ownPass:
-    case Event::otherMove:
-    case Event::otherPass:
+    const Code& c = codeOf(trim(code));
+    switch (c.event) {
+    case Event::turn: {
         if (store.firstMovePending) {
-            // "P" records are the log's own role, "R" records the other role; any role other
-            // than exactly "CK" counts as "NK".
-            const bool own = event == Event::ownMove || event == Event::ownPass;
+            // Any role other than exactly "CK" counts as "NK".
             const bool logIsCk = store.logRole == "CK";
-            store.firstPlayer = (logIsCk == own) ? "CK" : "NK";
+            store.firstPlayer = (logIsCk == c.own) ? "CK" : "NK";
             store.firstMovePending = false;
         }
-        if (event == Event::ownMove || event == Event::otherMove) {
-            // One or two bytes: appended byte by byte, which the compiler inlines, rather than
-            // through a general append and its memcpy call.
-            for (const char c : getMossa(data)) {
-                store.moveLine.push_back(c);
-            }
-        } else {
-            store.moveLine += 'P';
-        }
+        const std::string_view move = getMossa(data); // "?" for a pass's data; cheap
+        appendCode(store.moveLine, c.move ? move : std::string_view("P"));
         break;
+    }
     case Event::gameEnd:
         closeGame(store);
         break;
@@ -153,9 +184,8 @@ void Parser(Store& store, std::string_view code, std::string_view data) {
 }
 
 void buildmano(Store& store, std::string_view data) {
-    const std::string_view card = subField(data, 0);
-    const std::string_view view = subField(data, 1);
-    dealRow(store)[dealCellOf(view)].assign(card);
+    const DealCard deal = dealCardOf(data);
+    dealRow(store)[deal.cell].assign(deal.card);
 }
 
 LogReader::LogReader(Store& store, std::string_view path) : store_(store) {

@@ -119,6 +119,29 @@ TEST(SubField, AgreesWithPreparedTextAndGetField) {
     }
 }
 
+// getMossa and dealCardOf recognise the usual data without scanning all of it; on data built
+// from view names, blanks and separators they must agree with the sub-fields read plainly.
+TEST(SubField, MoveAndDealAgreeWithPlainSubFields) {
+    const std::string tokens[] = {"upCardView", "numberCardView",   "targetCardView", " ", ";",
+                                  "x",          "downColorCardView"};
+    std::vector<std::string> data = {""};
+    for (std::size_t start = 0, round = 0; round < 4; ++round) {
+        const std::size_t stop = data.size();
+        for (std::size_t i = start; i < stop; ++i) {
+            for (const std::string& t : tokens) {
+                data.push_back(data[i] + t);
+            }
+        }
+        start = stop;
+    }
+    for (const std::string& d : data) {
+        ASSERT_EQ(getMossa(d), getCardPos(subField(d, 1))) << '"' << d << '"';
+        const DealCard deal = dealCardOf(d);
+        ASSERT_EQ(deal.card, subField(d, 0)) << '"' << d << '"';
+        ASSERT_EQ(deal.cell, dealCellOf(subField(d, 1))) << '"' << d << '"';
+    }
+}
+
 TEST(DealCell, ExactUntrimmedMatch) {
     EXPECT_EQ(dealCellOf("downNumberCardView"), 0u);
     EXPECT_EQ(dealCellOf("downColorCardView"), 1u);
