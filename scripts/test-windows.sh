@@ -138,6 +138,12 @@ check "missing output folder: exit status" is "$status" 1
 check "missing output folder: message" is "${err%%\". *}" \
     "ruk-report: Cannot create file \"no/such/folder/r.txt"
 
+run -o folder match42_CK.log
+check "output is a folder: exit status" is "$status" 1
+check "output is a folder: message" is "${err%%\". *}" "ruk-report: Cannot create file \"folder"
+check "output is a folder: folder kept and empty" test -d folder -a -z "$(ls -A folder)"
+check "output is a folder: no temporary file beside it" no_temp_files "$work"
+
 if [ "$failed" -ne 0 ]; then
     fail "ruk-report.exe: $passed passed, $failed failed"
 fi
