@@ -7,6 +7,8 @@
 
 #include <shellapi.h>
 
+#include <memory>
+
 namespace ruk::platform {
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {
@@ -15,12 +17,12 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
     if (wide == nullptr) {
         return std::vector<std::string>(argv, argv + argc);
     }
+    const std::unique_ptr<wchar_t*, decltype(&LocalFree)> owner(wide, &LocalFree);
     std::vector<std::string> args;
     args.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         args.push_back(toUtf8(wide[i]));
     }
-    LocalFree(wide);
     return args;
 }
 

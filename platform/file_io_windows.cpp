@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace ruk::platform {
@@ -34,9 +35,8 @@ std::string describe(DWORD err) {
     if (n == 0 || text == nullptr) {
         return "System error " + std::to_string(err);
     }
-    std::string result = toUtf8(std::wstring_view(text, n));
-    LocalFree(text);
-    return result;
+    const std::unique_ptr<wchar_t, decltype(&LocalFree)> owner(text, &LocalFree);
+    return toUtf8(std::wstring_view(text, n));
 }
 
 // Writes all of `bytes` to `file`. Returns 0 or the system error.
@@ -59,7 +59,7 @@ DWORD writeAll(HANDLE file, std::string_view bytes) {
 std::wstring temporaryName(const std::wstring& folder, unsigned attempt) {
     static std::atomic<unsigned> serial{0};
     wchar_t name[64];
-    std::swprintf(name, 64, L".ruk-save-%lx-%x-%x", GetCurrentProcessId(), serial++,
+    std::swprintf(name, 64, L".ruk-save-%lx-%x-%lx", GetCurrentProcessId(), serial++,
                   GetTickCount() + attempt);
     return folder + name;
 }
