@@ -8,11 +8,10 @@ src=$2
 examples="$src/examples"
 golden="$src/tests/golden/match42.txt"
 
-work=$(mktemp -d /tmp/ruk-cli.XXXXXX)
+# A folder name of digits only, since the role of a log is read from its full path.
+work=/tmp/ruk-cli-$$-$RANDOM
+mkdir "$work" || exit 1
 trap 'rm -rf "$work"' EXIT
-# A folder name without role letters, since the role of a log is read from its full path.
-work="$work/t1"
-mkdir -p "$work"
 cd "$work" || exit 1
 
 passed=0
