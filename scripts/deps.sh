@@ -7,6 +7,8 @@ packages=(
     cmake ninja-build g++ pkg-config
     # tests
     googletest libgtest-dev
+    # the window: Qt 6 Widgets and QScintilla; its tests run offscreen and under Xvfb
+    qt6-base-dev libqscintilla2-qt6-dev fonts-dejavu-core xvfb xauth x11-utils imagemagick
     # Windows build and its tests under wine (scripts/test-windows.sh)
     g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine64 wine
     # fuzzing with libFuzzer (scripts/fuzz.sh)
@@ -28,4 +30,4 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get install -y -qq "${missing[@]}"
