@@ -1,0 +1,516 @@
+// The window on Qt's offscreen platform: its layout, and Open, Save as and Quit with the file
+// dialogs answered in the person's place. Message boxes are the real ones where the test is about
+// them, answered by pressing their buttons.
+#include "temp_dir.h"
+#include "ui/form1.h"
+#include "ui/report_text.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <Qsci/qsciscintilla.h>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using ruk::TForm1;
+using ruk::testing::TempDir;
+
+namespace {
+
+std::string readBytes(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+QString q(const std::string& path) {
+    return QString::fromStdString(path);
+}
+
+// What ruk-report writes with -o for the same logs.
+std::string reportOf(const QStringList& logs, const TempDir& dir) {
+    const QString out = q((dir.path() / "ruk-report-out.txt").string());
+    QProcess process;
+    process.start(QStringLiteral(RUK_REPORT_EXE), QStringList{QStringLiteral("-o"), out} + logs);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        return "ruk-report failed: " + process.readAllStandardError().toStdString();
+    }
+    std::string bytes = readBytes(out);
+    std::filesystem::remove(out.toStdString());
+    return bytes;
+}
+
+// Answers the next modal message box with `answer` as soon as it shows.
+void whenBoxShows(QObject* owner, std::function<void(QMessageBox*)> answer) {
+    auto* timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, answer = std::move(answer)] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(box);
+        }
+    });
+    timer->start(10);
+}
+
+// Runs the application's event loop until something ends it: returns its exit code, or 99 when
+// nothing has ended it after ten seconds.
+int runEventLoop() {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    return QCoreApplication::exec();
+}
+
+// Types `text` one key at a time, as a keyboard would, whatever the characters.
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void goToEnd(TForm1& form) {
+    form.Testo->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+}
+
+// Makes writing a file past `bytes` fail, as a full disk would (root is not stopped by file
+// permissions, but is by this limit).
+#ifdef Q_OS_UNIX
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
+#endif
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempDir> dir_;
+    QString ck_; // the example match seen by the CK player
+    QString nk_; // and by the NK player
+    QString golden_;
+    QStringList errors_;
+
+    // A window whose file dialogs answer with `logs` and `savePath`, and whose errors are kept.
+    std::unique_ptr<TForm1> makeForm(std::optional<QStringList> logs = std::nullopt,
+                                     std::optional<QString> savePath = std::nullopt) {
+        auto form = std::make_unique<TForm1>();
+        form->prompts.chooseLogs = [logs] { return logs; };
+        form->prompts.chooseSavePath = [savePath] { return savePath; };
+        form->prompts.showError = [this](const QString& text) { errors_.append(text); };
+        form->prompts.askYesNo = [](const QString&, const QString&) {
+            qFatal("unexpected question");
+            return false;
+        };
+        return form;
+    }
+
+    QString file(const char* name) const { return q((dir_->path() / name).string()); }
+
+private slots:
+    void initTestCase() {
+        ruk::setUpApplication();
+        dir_ = std::make_unique<TempDir>();
+        // Copies in a folder whose name holds no role letters: a log's role is read from its path.
+        const std::filesystem::path examples = std::filesystem::path(RUK_SOURCE_DIR) / "examples";
+        for (const char* name : {"match42_CK.log", "match42_NK.log"}) {
+            std::filesystem::copy_file(examples / name, dir_->path() / name);
+        }
+        ck_ = file("match42_CK.log");
+        nk_ = file("match42_NK.log");
+        golden_ = QStringLiteral(RUK_SOURCE_DIR "/tests/golden/match42.txt");
+    }
+
+    void init() { errors_.clear(); }
+
+    void windowLayout() {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.objectName(), QStringLiteral("Form1"));
+        QCOMPARE(QString::fromLatin1(form.metaObject()->className()),
+                 QStringLiteral("ruk::TForm1"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Ruk"));
+        QCOMPARE(form.centralWidget()->size(), QSize(698, 543));
+        QCOMPARE(form.Testo->geometry(), QRect(0, 8, 689, 501));
+        QVERIFY(form.findChild<QStatusBar*>() == nullptr);
+        QVERIFY(form.findChild<QToolBar*>() == nullptr);
+
+        // Centred on the screen.
+        const QPoint offset =
+            form.geometry().center() - form.screen()->availableGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 2, "not centred");
+
+        // Testo follows the window's edges.
+        form.resize(900, 700);
+        QTRY_COMPARE(form.Testo->size(), form.centralWidget()->size() - QSize(9, 42));
+    }
+
+    void menuAndComponents() {
+        TForm1 form;
+        QCOMPARE(form.MainMenu1, form.menuBar());
+        QCOMPARE(form.MainMenu1->actions().size(), 1);
+        QCOMPARE(form.MainMenu1->actions().constFirst()->text(), QStringLiteral("File"));
+        QStringList items;
+        for (const QAction* action : form.FileMenu->actions()) {
+            items << action->text();
+            QVERIFY(action->shortcut().isEmpty());
+        }
+        QCOMPARE(items, (QStringList{"Open", "Save as", "Quit"}));
+        QCOMPARE(form.FileMenu->actions().at(0), form.FileOpen);
+        QCOMPARE(form.FileMenu->actions().at(1), form.Saveas1);
+        QCOMPARE(form.FileMenu->actions().at(2), form.Quit1);
+        for (const char* name : {"Testo", "OpenDialog1", "SaveDialog1", "MainMenu1", "FileMenu",
+                                 "FileOpen", "Saveas1", "Quit1"}) {
+            QVERIFY2(form.findChild<QObject*>(QString::fromLatin1(name)) != nullptr, name);
+        }
+
+        QCOMPARE(form.OpenDialog1->fileMode(), QFileDialog::ExistingFiles);
+        QCOMPARE(form.OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(form.OpenDialog1->directory().absolutePath(), QDir::currentPath());
+        QCOMPARE(form.SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(form.SaveDialog1->defaultSuffix(), QStringLiteral("txt"));
+        QVERIFY(form.SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
+        QVERIFY(form.OpenDialog1->nameFilters().join(QString()).contains(QLatin1Char('*')));
+    }
+
+    void testoIsAPlainTextArea() {
+        TForm1 form;
+        QsciScintilla& testo = *form.Testo;
+        QVERIFY(testo.text().isEmpty());
+        QVERIFY(!testo.isReadOnly());
+        // Fixed pitch: a narrow and a wide letter take the same room.
+        const QFontMetrics metrics(testo.font());
+        QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')),
+                 metrics.horizontalAdvance(QLatin1Char('W')));
+        QCOMPARE(testo.wrapMode(), QsciScintilla::WrapNone);
+        QCOMPARE(testo.folding(), QsciScintilla::NoFoldStyle);
+        const int margins = static_cast<int>(testo.SendScintilla(QsciScintilla::SCI_GETMARGINS));
+        for (int margin = 0; margin < margins; ++margin) {
+            QCOMPARE(testo.marginWidth(margin), 0);
+        }
+        QCOMPARE(testo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(testo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(testo.eolMode(), QsciScintilla::EolWindows);
+    }
+
+    void openShowsTheReport() {
+        auto form = makeForm(QStringList{ck_, nk_});
+        form->FileOpen->trigger();
+        QVERIFY(errors_.isEmpty());
+        const std::string report = form->outputBytes();
+        QCOMPARE(report, readBytes(golden_));
+        QCOMPARE(report, reportOf({ck_, nk_}, *dir_));
+        // The text area shows it line by line, the move lines under each other.
+        QCOMPARE(form->Testo->text(0), QStringLiteral("AS   QH   6C   JH   5D   2S   CK\r\n"));
+        QCOMPARE(form->Testo->text(2), QStringLiteral("CPPTTTUNCK\r\n"));
+        QCOMPARE(form->Testo->text(3), QStringLiteral("CPPTTTUNCK\r\n"));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void cancelledOpenKeepsTheOutput() {
+        auto form = makeForm(std::nullopt);
+        form->setOutput("kept\r\n");
+        form->FileOpen->trigger();
+        QCOMPARE(form->outputBytes(), std::string("kept\r\n"));
+        QVERIFY(errors_.isEmpty());
+    }
+
+    void secondOpenShowsOnlyItsOwnFiles() {
+        QStringList chosen{ck_, nk_};
+        auto form = makeForm();
+        form->prompts.chooseLogs = [&chosen] { return std::optional<QStringList>(chosen); };
+        form->FileOpen->trigger();
+        QCOMPARE(form->outputBytes(), readBytes(golden_));
+
+        chosen = QStringList{nk_};
+        form->FileOpen->trigger();
+        QCOMPARE(form->outputBytes(), reportOf({nk_}, *dir_));
+        QVERIFY(errors_.isEmpty());
+    }
+
+    void missingFileShowsTheErrorAndEmptiesTheOutput() {
+        const QString missing = file("missing_CK.log");
+        auto form = makeForm(QStringList{ck_, missing, nk_});
+        form->setOutput("earlier report\r\n");
+        form->FileOpen->trigger();
+        QCOMPARE(errors_, QStringList{QStringLiteral("File not found.\n\n") +
+                                      QDir::toNativeSeparators(missing)});
+        QCOMPARE(form->outputBytes(), std::string());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void errorBoxIsModalWithTheApplicationsTitle() {
+        TForm1 form;
+        form.prompts.chooseLogs = [this] {
+            return std::optional<QStringList>(QStringList{file("gone.log")});
+        };
+        QString text;
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        whenBoxShows(&form, [&](QMessageBox* box) {
+            text = box->text();
+            title = box->windowTitle();
+            icon = box->icon();
+            box->button(QMessageBox::Ok)->click();
+        });
+        form.FileOpen->trigger();
+        QCOMPARE(text, QStringLiteral("File not found.\n\n") +
+                           QDir::toNativeSeparators(file("gone.log")));
+        QCOMPARE(title, QStringLiteral("Ruk"));
+        QCOMPARE(icon, QMessageBox::Critical);
+    }
+
+    void errorMessageEndsWithAFullStop() {
+        QCOMPARE(ruk::errorMessage("File not found"), QStringLiteral("File not found."));
+        QCOMPARE(ruk::errorMessage("I/O error 32"), QStringLiteral("I/O error 32."));
+        QCOMPARE(ruk::errorMessage("Done."), QStringLiteral("Done."));
+        QCOMPARE(ruk::errorMessage("Odd (x)"), QStringLiteral("Odd (x)")); // ')' sorts before '.'
+        QCOMPARE(ruk::errorMessage("Odd -"), QStringLiteral("Odd -"));
+        QCOMPARE(ruk::errorMessage(""), QString());
+    }
+
+    void saveUneditedReportWritesWhatRukReportWrites() {
+        const QString saved = file("saved.txt");
+        auto form = makeForm(QStringList{ck_, nk_}, saved);
+        form->FileOpen->trigger();
+        form->Saveas1->trigger();
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(readBytes(saved), reportOf({ck_, nk_}, *dir_));
+
+        // Over an existing file, without a question.
+        std::ofstream(saved.toStdString()) << "old contents that are longer than nothing";
+        form->Saveas1->trigger();
+        QCOMPARE(readBytes(saved), readBytes(golden_));
+    }
+
+    void saveKeepsTheUsersEdits() {
+        const QString saved = file("edited.txt");
+        auto form = makeForm(QStringList{ck_, nk_}, saved);
+        form->FileOpen->trigger();
+        goToEnd(*form);
+        QTest::keyClicks(form->Testo, "note");
+        QTest::keyClick(form->Testo, Qt::Key_Return);
+        typeText(form->Testo, QStringLiteral("été €"));
+        form->Saveas1->trigger();
+        QCOMPARE(readBytes(saved),
+                 readBytes(golden_) + "note\r\n\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\r\n");
+    }
+
+    void cancelledSaveWritesNothing() {
+        auto form = makeForm(QStringList{ck_, nk_}, std::nullopt);
+        form->FileOpen->trigger();
+        form->Saveas1->trigger();
+        QVERIFY(errors_.isEmpty());
+        QVERIFY(!std::filesystem::exists(dir_->path() / "edited.txt.txt"));
+    }
+
+    void emptyOutputSavesAnEmptyFile() {
+        const QString saved = file("empty.txt");
+        std::ofstream(saved.toStdString()) << "old";
+        auto form = makeForm(std::nullopt, saved);
+        form->Saveas1->trigger();
+        QVERIFY(errors_.isEmpty());
+        QVERIFY(QFileInfo::exists(saved));
+        QCOMPARE(readBytes(saved), std::string());
+    }
+
+    void lastLineWithoutLineEndGetsOne() {
+        const QString saved = file("typed.txt");
+        auto form = makeForm(std::nullopt, saved);
+        QTest::keyClicks(form->Testo, "one");
+        QTest::keyClick(form->Testo, Qt::Key_Return);
+        QTest::keyClicks(form->Testo, "two");
+        form->Saveas1->trigger();
+        QCOMPARE(readBytes(saved), std::string("one\r\ntwo\r\n"));
+    }
+
+    void eightBitReportIsShownAndSavedByteForByte() {
+        TempDir logs;
+        // A card text with the byte E9, which is not UTF-8 on its own.
+        const std::string log = "1:TF:CK:\r\n2:EV:GC:\xE9S;downColorCardView\r\n"
+                                "3:EV:PM:0;upCardView\r\n4:EV:GE:\r\n5:EV:GE:\r\n";
+        const QString path = q(logs.write("latin_CK.log", log));
+        const QString saved = q((logs.path() / "saved.txt").string());
+        auto form = makeForm(QStringList{path}, saved);
+        form->FileOpen->trigger();
+        const std::string report = reportOf({path}, *dir_);
+        QVERIFY(!ruk::isValidUtf8(report));
+        QCOMPARE(form->outputBytes(), report);
+        QVERIFY(form->Testo->text(0).startsWith(QStringLiteral("\u00E9S   ")));
+
+        form->Saveas1->trigger();
+        QCOMPARE(readBytes(saved), report);
+
+        // A typed character that one byte holds stays one byte ...
+        goToEnd(*form);
+        typeText(form->Testo, QStringLiteral("\u00E8"));
+        form->Saveas1->trigger();
+        QCOMPARE(readBytes(saved), report + "\xE8\r\n");
+
+        // ... and one that it cannot hold turns the whole text to UTF-8 rather than be lost.
+        typeText(form->Testo, QStringLiteral("\u20AC"));
+        form->Saveas1->trigger();
+        QCOMPARE(readBytes(saved), ruk::latin1ToUtf8(report + "\xE8") + "\xE2\x82\xAC\r\n");
+    }
+
+    void saveIntoAMissingFolderCannotCreateTheFile() {
+        const QString saved = file("no-such-folder/out.txt");
+        auto form = makeForm(QStringList{ck_, nk_}, saved);
+        form->FileOpen->trigger();
+        form->Saveas1->trigger();
+        QCOMPARE(errors_.size(), 1);
+        const QString prefix =
+            QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(saved));
+        QVERIFY2(errors_.constFirst().startsWith(prefix), qPrintable(errors_.constFirst()));
+        QVERIFY(errors_.constFirst().endsWith(QLatin1Char('.')));
+        QVERIFY(!errors_.constFirst().endsWith(QStringLiteral("..")));
+        QVERIFY(!QFileInfo::exists(saved));
+    }
+
+#ifdef Q_OS_UNIX
+    void failedWriteLeavesTheOldFile() {
+        TempDir target;
+        const QString saved = q(target.write("report.txt", "old report\r\n"));
+        auto form = makeForm(QStringList{ck_, nk_}, saved);
+        form->FileOpen->trigger();
+        {
+            const FileSizeLimit limit(16);
+            form->Saveas1->trigger();
+        }
+        QCOMPARE(errors_, QStringList{QStringLiteral("Stream write error.")});
+        QCOMPARE(readBytes(saved), std::string("old report\r\n"));
+        // Nothing else is left in the folder.
+        const auto entries = std::distance(std::filesystem::directory_iterator(target.path()),
+                                           std::filesystem::directory_iterator());
+        QCOMPARE(entries, 1);
+    }
+#endif
+
+    void quitAsksAndYesEndsTheProgram() {
+        TForm1 form;
+        form.show();
+        QString text;
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString yes;
+        QString no;
+        bool yesIsDefault = false;
+        bool noOnEscape = false;
+        whenBoxShows(&form, [&](QMessageBox* box) {
+            text = box->text();
+            title = box->windowTitle();
+            icon = box->icon();
+            yes = box->button(QMessageBox::Yes)->text();
+            no = box->button(QMessageBox::No)->text();
+            yesIsDefault = static_cast<QAbstractButton*>(box->defaultButton()) ==
+                           box->button(QMessageBox::Yes);
+            noOnEscape = box->escapeButton() == box->button(QMessageBox::No);
+            box->button(QMessageBox::Yes)->click();
+        });
+        QTimer::singleShot(0, &form, [&form] { form.Quit1->trigger(); });
+        QCOMPARE(runEventLoop(), 0);
+        QCOMPARE(text, QStringLiteral("Exit now?"));
+        QCOMPARE(title, QStringLiteral("Confirm"));
+        QCOMPARE(icon, QMessageBox::Question);
+        QCOMPARE(yes, QStringLiteral("&Yes"));
+        QCOMPARE(no, QStringLiteral("&No"));
+        QVERIFY(yesIsDefault);
+        QVERIFY(noOnEscape);
+    }
+
+    void quitAnsweredNoOrEscapeGoesOn() {
+        TForm1 form;
+        form.show();
+        whenBoxShows(&form, [](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+        QTimer::singleShot(0, &form, [&form] { form.Quit1->trigger(); });
+        QTimer::singleShot(300, &form, [&form] {
+            whenBoxShows(&form, [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+            form.Quit1->trigger();
+        });
+        QTimer::singleShot(600, &form, [] { QCoreApplication::exit(7); });
+        QCOMPARE(runEventLoop(), 7);
+        QVERIFY(form.isVisible());
+    }
+
+    void closingTheWindowEndsWithoutAQuestion() {
+        auto form = makeForm();
+        form->show();
+        QTimer::singleShot(0, form.get(), [&form] { form->close(); });
+        QCOMPARE(runEventLoop(), 0); // makeForm's askYesNo would have stopped the test
+    }
+
+    void textHelpers() {
+        QVERIFY(ruk::isValidUtf8(""));
+        QVERIFY(ruk::isValidUtf8("plain ASCII, long enough for the eight-byte steps"));
+        QVERIFY(ruk::isValidUtf8("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x82\xA1"));
+        QVERIFY(!ruk::isValidUtf8("\xE9"));
+        QVERIFY(!ruk::isValidUtf8("\xC0\xAF"));         // overlong
+        QVERIFY(!ruk::isValidUtf8("\xED\xA0\x80"));     // surrogate
+        QVERIFY(!ruk::isValidUtf8("\xF4\x90\x80\x80")); // past U+10FFFF
+        QVERIFY(!ruk::isValidUtf8("ok\xE2\x82"));       // cut short
+
+        std::string all;
+        for (int c = 0; c < 256; ++c) {
+            all += static_cast<char>(c);
+        }
+        QCOMPARE(ruk::utf8ToLatin1(ruk::latin1ToUtf8(all)), std::optional<std::string>(all));
+        QCOMPARE(ruk::utf8ToLatin1("\xE2\x82\xAC"), std::optional<std::string>());
+
+        QCOMPARE(ruk::withCrLf(""), std::string());
+        QCOMPARE(ruk::withCrLf("a\r\nb\r\n"), std::string("a\r\nb\r\n"));
+        QCOMPARE(ruk::withCrLf("a\nb"), std::string("a\r\nb\r\n"));
+        QCOMPARE(ruk::withCrLf("a\rb\r"), std::string("a\r\nb\r\n"));
+        QCOMPARE(ruk::withCrLf("\r\n\r\n"), std::string("\r\n\r\n"));
+        QCOMPARE(ruk::withCrLf("x"), std::string("x\r\n"));
+    }
+};
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    Form1Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "form1_test.moc"

@@ -1,0 +1,12 @@
+// ruk: the window that compares game logs.
+#include "ui/form1.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ruk::setUpApplication();
+    ruk::TForm1 form;
+    form.show();
+    return QApplication::exec();
+}
