@@ -31,4 +31,4 @@ if [ "$status" -ne 0 ] || [ -z "$runs" ]; then
     echo "fuzz: FAILED (exit status $status); full output in $log" >&2
     exit 1
 fi
-echo "fuzz: $runs inputs in ${seconds}s, no failure ($(ls "$build/corpus" | wc -l) in the corpus)"
+echo "fuzz: $runs inputs in ${seconds}s, no failure ($(find "$build/corpus" -type f | wc -l) in the corpus)"

@@ -54,8 +54,9 @@ printf '%s' "$two_games" >two_games.log
 # The deal line of a game without cards is eighteen blanks and the first player.
 printf '                  CK\r\n\r\nCK\r\n\r\n' >expect_two_games
 
-# Random bytes (the same every time).
-perl -e 'srand(7); print pack("C*", map { int(rand(256)) } 1 .. 2_000_000)' >random.bin
+# Random bytes (the same every time), without byte 26, which would end the log at the first line
+# it starts.
+perl -e 'srand(7); print pack("C*", map { my $b = int(rand(255)); $b < 26 ? $b : $b + 1 } 1 .. 2_000_000)' >random.bin
 # NUL bytes around and inside records: trimmed like blanks at the ends, text inside.
 printf '\0\0\0\n1:X:PM:q;colorCardView\0\0\n2:X:\0GE\0:\n3:X:G\0E:\n4:X:RP:\n5\0:X:GE:\n' >nul.log
 # One line of 100 MB whose record only starts to mean something at its very end.
@@ -116,7 +117,7 @@ mkdir copy
 cp match42_NK.log copy/
 "$exe" match42_CK.log match42_NK.log copy/match42_NK.log >expect_twice
 run_case "a log given twice" 0 "" file:expect_twice match42_CK.log match42_NK.log match42_NK.log
-check "a log given twice: three move lines per block" lines_are expect_twice $(($(wc -l <"$golden") / 5 * 6))
+check "a log given twice: three move lines per block" lines_are expect_twice $(($(wc -l <"$golden") * 6 / 5))
 
 # A missing log after thousands of good ones: named, nothing written, -o target untouched.
 run_case "a missing log late in the list" 1 "ruk-report: $work/gone.log: File not found" empty \
