@@ -1,6 +1,10 @@
 // Time from the logs chosen in the Open dialog to the report shown in the window, on Qt's
 // offscreen platform: the run, the report, filling Testo and painting it once.
-// Usage: ruk-window-bench RUNS LOG...     prints the median seconds and the report's line count
+// Usage: ruk-window-bench RUNS LOG...
+// Prints the median seconds of the window, the report's line count, and the median seconds of
+// the analysis and report alone (what the window adds is the difference).
+#include "analysis/run.h"
+#include "report/report.h"
 #include "ui/form1.h"
 
 #include <QAction>
@@ -51,8 +55,23 @@ int main(int argc, char** argv) {
     if (failed) {
         return 1;
     }
-    std::sort(seconds.begin(), seconds.end());
     const long lines = form.Testo->SendScintilla(QsciScintilla::SCI_GETLINECOUNT) - 1;
-    std::printf("%.3f %ld\n", seconds[seconds.size() / 2], lines);
+
+    // The same analysis and report without the window.
+    const std::vector<std::string> paths(argv + 2, argv + argc);
+    std::vector<double> coreSeconds;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        ruk::Store store;
+        ruk::readLogs(store, paths);
+        ruk::Output report;
+        ruk::stampafinale(store, report);
+        const auto end = std::chrono::steady_clock::now();
+        coreSeconds.push_back(std::chrono::duration<double>(end - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::sort(coreSeconds.begin(), coreSeconds.end());
+    std::printf("%.3f %ld %.3f\n", seconds[seconds.size() / 2], lines,
+                coreSeconds[coreSeconds.size() / 2]);
     return 0;
 }

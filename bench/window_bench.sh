@@ -2,7 +2,8 @@
 # The window next to ruk-report on the same logs: the time from the chosen files to the report
 # shown in Testo (offscreen platform), and `ruk-report -o` writing the same report, for logs that
 # give about 100,000 and 1,000,000 report lines (one series seen by its CK and NK players).
-# Warm cache, median of several runs. Goal: the window at most twice ruk-report's time.
+# Warm cache, median of several runs; the window's runs are repeated Opens in one process. Goal:
+# the window at most twice ruk-report's time.
 # Usage: bash bench/window_bench.sh [RUNS]     (needs python3; builds the release preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,9 +42,12 @@ for size in 43 435; do
     report_t=$(printf '%s\n' "${times[@]}" | median)
     lines=$(wc -l <"$out")
     rm -f "$out"
-    read -r window_t window_lines < <("$window_exe" "$runs" "${logs[@]}")
+    read -r window_t window_lines core_t < <("$window_exe" "$runs" "${logs[@]}")
     echo "$size MB of logs, $lines report lines (window shows $window_lines):"
-    printf '  ruk-report -o  %6.3f s\n' "$report_t"
+    printf '  ruk-report -o  %6.3f s  (process, reading, report, writing and syncing the file)\n' \
+        "$report_t"
     printf '  window         %6.3f s  (%.2f x ruk-report)\n' "$window_t" \
         "$(echo "$window_t / $report_t" | bc -l)"
+    printf '    of which analysis and report %.3f s, showing it in Testo %.3f s\n' "$core_t" \
+        "$(echo "$window_t - $core_t" | bc -l)"
 done
