@@ -59,32 +59,16 @@ summary=$(grep -a "\[  PASSED  \]" "$log/tests.txt" | tr -d "\r" | sed "s/.*\] /
 # since the role of a log is read from its full path.
 exe="$root/build/windows/ruk-report.exe"
 golden="$root/tests/golden/match42.txt"
-while :; do
-    work=$(mktemp -d /tmp/ruk-wine-e2e.XXXXXX)
-    case "$work" in
-    *[cCnN][kK]*) rm -rf "$work" ;;
-    *) break ;;
-    esac
-done
+# shellcheck source=tests/lib.sh
+. "$root/tests/lib.sh"
+new_work_folder ruk-wine-e2e
 # The prefix is removed by cleanup; the work folder too.
 trap 'cleanup; rm -rf "$work"' EXIT
 winpath() { # the path wine's drive Z: gives a file of this system, with backslashes
     printf 'Z:%s' "${1//\//\\}"
 }
 
-passed=0
-failed=0
-check() { # check NAME CONDITION...
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "windows: FAILED: $name" >&2
-        echo "  status $status, standard error: $err" >&2
-    fi
-}
+report_failure() { echo "  status $status, standard error: $err"; }
 run() { # run ARGS...: sets $status and $err; standard output goes to $work/stdout
     set +e
     timeout 120 "$wine" "$exe" "$@" >"$work/stdout" 2>"$work/stderr"
@@ -92,10 +76,6 @@ run() { # run ARGS...: sets $status and $err; standard output goes to $work/stdo
     set -e
     err=$(tr -d '\r' <"$work/stderr")
 }
-same() { cmp -s "$1" "$2"; }
-is() { [ "$1" = "$2" ]; }
-empty() { [ ! -s "$1" ]; }
-no_temp_files() { [ -z "$(find "$1" -maxdepth 1 -name '.ruk-save-*' -print -quit)" ]; }
 
 cd "$work"
 cp "$root/examples/match42_CK.log" "$root/examples/match42_NK.log" .

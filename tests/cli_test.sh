@@ -8,34 +8,18 @@ src=$2
 examples="$src/examples"
 golden="$src/tests/golden/match42.txt"
 
-# A folder name of digits only, since the role of a log is read from its full path.
-work=/tmp/ruk-cli-$$-$RANDOM
-mkdir "$work" || exit 1
+# shellcheck source=tests/lib.sh
+. "$src/tests/lib.sh"
+new_work_folder ruk-cli || exit 1
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
-passed=0
-failed=0
-check() { # check NAME CONDITION...
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $name"
-    fi
-}
 # run ARGS...: runs the program; sets $status, $out (stdout file) and $err (stderr text)
 run() {
     "$exe" "$@" >"$work/stdout" 2>"$work/stderr"
     status=$?
     err=$(cat "$work/stderr")
 }
-same() { cmp -s "$1" "$2"; }
-is() { [ "$1" = "$2" ]; }
-empty() { [ ! -s "$1" ]; }
-no_temp_files() { [ -z "$(find "$1" -maxdepth 1 -name '.ruk-save-*' -print -quit)" ]; }
 
 # The report of the examples, byte for byte.
 run "$examples/match42_CK.log" "$examples/match42_NK.log"
@@ -108,5 +92,4 @@ cp match42_CK.log ./-o
 run -- -o match42_NK.log
 check "-- ends the options" same "$work/stdout" "$golden"
 
-echo "cli: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary cli

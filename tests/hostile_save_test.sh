@@ -12,7 +12,10 @@ src=$2
 examples="$src/examples"
 golden="$src/tests/golden/match42.txt"
 
-top=$(mktemp -d /tmp/ruk-save.XXXXXX)
+# shellcheck source=tests/lib.sh
+. "$src/tests/lib.sh"
+new_work_folder ruk-save || exit 1
+top=$work
 mounted=""
 cleanup() {
     [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
@@ -23,27 +26,12 @@ work="$top/t1"
 mkdir -p "$work"
 cd "$work" || exit 1
 
-passed=0
-failed=0
-check() { # check NAME CONDITION...
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $name"
-    fi
-}
 skip() { echo "SKIPPED: $*"; }
 run() { # run ARGS...: sets $status and $err; standard output goes to $work/stdout
     timeout --kill-after=10 60 "$exe" "$@" >"$work/stdout" 2>"$work/stderr"
     status=$?
     err=$(cat "$work/stderr")
 }
-is() { [ "$1" = "$2" ]; }
-same() { cmp -s "$1" "$2"; }
-no_temp_files() { [ -z "$(find "$1" -maxdepth 1 -name '.ruk-save-*' -print -quit)" ]; }
 
 logs=("$examples/match42_CK.log" "$examples/match42_NK.log")
 # A log whose report (about 580 KB) is larger than the small filesystem below.
@@ -115,5 +103,4 @@ else
     skip "full filesystem: cannot mount a small tmpfs here ($(head -c 200 "$work/mount_error"))"
 fi
 
-echo "save: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary save

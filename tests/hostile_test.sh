@@ -10,12 +10,10 @@ src=$2
 examples="$src/examples"
 golden="$src/tests/golden/match42.txt"
 
-# The role of a log is read from its full path: no folder above the logs may hold role letters.
-top=$(mktemp -d /tmp/ruk-hostile.XXXXXX)
-while printf '%s' "$top" | grep -qi -e ck -e nk; do
-    rmdir "$top"
-    top=$(mktemp -d /tmp/ruk-hostile.XXXXXX)
-done
+# shellcheck source=tests/lib.sh
+. "$src/tests/lib.sh"
+new_work_folder ruk-hostile || exit 1
+top=$work
 writers=()
 cleanup() {
     local pid
@@ -29,23 +27,7 @@ work="$top/t1"
 mkdir -p "$work"
 cd "$work" || exit 1
 
-passed=0
-failed=0
-check() { # check NAME CONDITION...
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $name"
-    fi
-}
-same() { cmp -s "$1" "$2"; }
-is() { [ "$1" = "$2" ]; }
-empty() { [ ! -s "$1" ]; }
 lines_are() { [ "$(wc -l <"$1")" -eq "$2" ]; }
-no_temp_files() { [ -z "$(find "$work" -maxdepth 1 -name '.ruk-save-*' -print -quit)" ]; }
 
 # --- Inputs ------------------------------------------------------------------------------------
 cp "$examples/match42_CK.log" "$examples/match42_NK.log" .
@@ -123,7 +105,7 @@ check "a log given twice: three move lines per block" lines_are expect_twice $((
 run_case "a missing log late in the list" 1 "ruk-report: $work/gone.log: File not found" empty \
     -o kept.txt "${many_logs[@]}" gone.log match42_NK.log
 check "a missing log late in the list: output file untouched" is "$(cat kept.txt)" "keep me"
-check "a missing log late in the list: no temporary file" no_temp_files
+check "a missing log late in the list: no temporary file" no_temp_files "$work"
 
 # --- Pipes and devices -------------------------------------------------------------------------
 # A named pipe with a writer reads like the file.
@@ -140,7 +122,7 @@ writers+=($!)
 run_case "a pipe with a 300 MB line" 1 "ruk-report: $work/pipe_CK.log: I/O error 8" empty \
     -o kept.txt pipe_CK.log
 check "a pipe with a 300 MB line: output file untouched" is "$(cat kept.txt)" "keep me"
-check "a pipe with a 300 MB line: no temporary file" no_temp_files
+check "a pipe with a 300 MB line: no temporary file" no_temp_files "$work"
 # A long line that stays below the limit is read whole from a pipe too.
 cat long_line.log >pipe_CK.log &
 writers+=($!)
@@ -159,7 +141,7 @@ interrupted() { # interrupted NAME ARGS...: still running after 2 s, ended by SI
     check "$name: ended by Ctrl-C (status $got)" is "$got" 124
     check "$name: nothing on standard output" empty "$work/stdout"
     check "$name: output file untouched" is "$(cat kept.txt)" "keep me"
-    check "$name: no temporary file" no_temp_files
+    check "$name: no temporary file" no_temp_files "$work"
 }
 yes '1:X:PM:q;upCardView' >pipe_CK.log 2>/dev/null &
 writers+=($!)
@@ -169,5 +151,4 @@ rm pipe_CK.log
 mkfifo pipe_CK.log
 interrupted "a named pipe without a writer" -o kept.txt pipe_CK.log
 
-echo "hostile: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary hostile

@@ -16,18 +16,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
-check() { # check NAME CONDITION...
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $name"
-    fi
-}
+# shellcheck source=tests/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 
 # A display of our own: Xvfb picks a free number and writes it once it accepts connections.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -74,5 +64,4 @@ check "screenshot taken" test -s "$shot"
 check "program still running" kill -0 "$ruk_pid"
 echo "screenshot: $shot"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary smoke

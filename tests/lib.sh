@@ -1,0 +1,45 @@
+# Shared by the shell tests: counting checks, comparisons, and a private work folder.
+# Source it, then call `new_work_folder PREFIX`, `check NAME CONDITION...` for each case, and
+# end with `summary NAME` (prints "NAME: N passed, M failed"; fails when any failed).
+
+passed=0
+failed=0
+
+# check NAME CONDITION...: counts CONDITION's outcome; names the case when it fails. A script
+# may define report_failure to print more about a failure.
+check() {
+    local name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $name"
+        if declare -F report_failure >/dev/null; then
+            report_failure
+        fi
+    fi
+}
+
+summary() {
+    echo "$1: $passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+}
+
+same() { cmp -s "$1" "$2"; }
+is() { [ "$1" = "$2" ]; }
+empty() { [ ! -s "$1" ]; }
+# No temporary file of an interrupted save in folder $1.
+no_temp_files() { [ -z "$(find "$1" -maxdepth 1 -name '.ruk-save-*' -print -quit)" ]; }
+
+# new_work_folder PREFIX: makes a new folder under /tmp and sets $work to it. A log's role is read
+# from its full path, so the folder's name must not hold the letters of a role.
+new_work_folder() {
+    while :; do
+        work=$(mktemp -d "/tmp/$1.XXXXXX") || return 1
+        case "$work" in
+        *[cCnN][kK]*) rmdir "$work" ;;
+        *) return 0 ;;
+        esac
+    done
+}
