@@ -90,18 +90,6 @@ InputFile::InputFile(const std::string& path) : handle_(-1), path_(path) {
     regular_ = S_ISREG(st.st_mode);
 }
 
-void InputFile::watchLineLength(const char* bytes, std::size_t size) {
-    std::size_t lf = size;
-    while (lf > 0 && bytes[lf - 1] != '\n') {
-        --lf;
-    }
-    const std::size_t after = size - lf;
-    unendedLine_ = lf > 0 ? after : unendedLine_ + after;
-    if (unendedLine_ > maxUnendedLine) {
-        throw FileError(lineTooLongCode, path_);
-    }
-}
-
 InputFile::~InputFile() {
     if (handle_ >= 0) {
         ::close(fdOf(handle_));

@@ -96,18 +96,6 @@ InputFile::InputFile(const std::string& path) : handle_(noHandle), path_(path) {
     regular_ = GetFileType(file) == FILE_TYPE_DISK;
 }
 
-void InputFile::watchLineLength(const char* bytes, std::size_t size) {
-    std::size_t lf = size;
-    while (lf > 0 && bytes[lf - 1] != '\n') {
-        --lf;
-    }
-    const std::size_t after = size - lf;
-    unendedLine_ = lf > 0 ? after : unendedLine_ + after;
-    if (unendedLine_ > maxUnendedLine) {
-        throw FileError(lineTooLongCode, path_);
-    }
-}
-
 InputFile::~InputFile() {
     if (handle_ != noHandle) {
         CloseHandle(handleOf(handle_));

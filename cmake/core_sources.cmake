@@ -1,0 +1,14 @@
+# The sources of the core library (the analysis, the report and the file layer of the system
+# being built for), relative to the repository root. Shared by the main build and the fuzz build.
+set(RUK_CORE_SOURCES
+  analysis/fields.cpp
+  analysis/file_error.cpp
+  analysis/run.cpp
+  report/report.cpp
+  platform/input_file.cpp
+)
+if(WIN32)
+  list(APPEND RUK_CORE_SOURCES platform/file_io_windows.cpp platform/command_line_windows.cpp)
+else()
+  list(APPEND RUK_CORE_SOURCES platform/file_io_posix.cpp platform/command_line_posix.cpp)
+endif()
