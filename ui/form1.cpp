@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMenu>
@@ -258,6 +259,21 @@ void TForm1::registra() {
 void TForm1::writeOutput(const QString& path) const {
     const std::string bytes = savedBytes();
     const QString shown = QDir::toNativeSeparators(path);
+    const auto size = static_cast<qint64>(bytes.size());
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        // A device or a pipe is written into, as opening it would do. QSaveFile would put a new
+        // file in its place and replace the device itself (as root, even /dev/null), and report
+        // success where the device would have refused the bytes (/dev/full).
+        QFile device(path);
+        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            throw WriteError::cannotCreate(shown.toStdString(), device.errorString().toStdString());
+        }
+        if (device.write(bytes.data(), size) != size || device.error() != QFileDevice::NoError) {
+            throw WriteError::streamWrite(shown.toStdString());
+        }
+        return;
+    }
     QSaveFile file(path);
     // Unbuffered: a write that fails while QSaveFile empties its buffer on commit() is not seen
     // by commit(), which then puts the cut-short file in place of the old one (Qt 6.4). Written
@@ -265,7 +281,6 @@ void TForm1::writeOutput(const QString& path) const {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         throw WriteError::cannotCreate(shown.toStdString(), file.errorString().toStdString());
     }
-    const auto size = static_cast<qint64>(bytes.size());
     if (file.write(bytes.data(), size) != size || file.error() != QFileDevice::NoError) {
         throw WriteError::streamWrite(shown.toStdString());
     }

@@ -27,6 +27,8 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #endif
 
 using ruk::TForm1;
@@ -424,6 +426,38 @@ private slots:
         QCOMPARE(entries, 1);
     }
 #endif
+
+    // A folder as the target, and a full device (a private node, so that a faulty build can only
+    // harm that one): the error, and the target left as it was.
+    void saveOntoAFolderOrAFullDevice() {
+        TempDir target;
+        const std::filesystem::path folder = target.path() / "folder";
+        std::filesystem::create_directory(folder);
+        auto form = makeForm(QStringList{ck_, nk_}, q(folder.string()));
+        form->FileOpen->trigger();
+        form->Saveas1->trigger();
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(
+            errors_.constFirst().startsWith(QStringLiteral("Cannot create file \"%1\". ")
+                                                .arg(QDir::toNativeSeparators(q(folder.string())))),
+            qPrintable(errors_.constFirst()));
+        QVERIFY(std::filesystem::is_directory(folder));
+
+#ifdef Q_OS_UNIX
+        const std::filesystem::path full = target.path() / "full";
+        if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+            QSKIP("making a device node is not permitted here");
+        }
+        errors_.clear();
+        form->prompts.chooseSavePath = [&full] { return std::optional<QString>(q(full.string())); };
+        form->Saveas1->trigger();
+        QCOMPARE(errors_, QStringList{QStringLiteral("Stream write error.")});
+        QVERIFY(std::filesystem::is_character_file(full));
+        QCOMPARE(std::distance(std::filesystem::directory_iterator(target.path()),
+                               std::filesystem::directory_iterator()),
+                 2);
+#endif
+    }
 
     void quitAsksAndYesEndsTheProgram() {
         TForm1 form;
