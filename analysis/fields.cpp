@@ -2,6 +2,7 @@
 
 #include "analysis/store.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -134,15 +135,11 @@ bool sameName(const char* a, const char* b, std::size_t n) noexcept {
             (word(a + n - 8) ^ word(b + n - 8))) == 0;
 }
 
-} // namespace
-
-namespace {
-
-// Picks the one view a name can be from its length and first byte, with no branch: the six
-// names give six different slots. A branch on the length would be mispredicted on most moves,
-// since the views of a game's moves follow no pattern.
-constexpr std::size_t slotOf(std::size_t length, char first) noexcept {
-    return (length * 2 + (first == 'n' ? 1 : 0)) & 31;
+// The one view a name can be, from its first and fifth bytes (the six names differ there),
+// found with a table instead of a chain of tests: the views of a game's moves follow no pattern,
+// so a test on the name's length or letters would be mispredicted on most moves.
+constexpr std::size_t slotOf(char first, char fifth) noexcept {
+    return (static_cast<std::size_t>(first) * 5 + static_cast<std::size_t>(fifth)) & 31;
 }
 
 struct ViewSlots {
@@ -152,7 +149,7 @@ struct ViewSlots {
             s = -1;
         }
         for (std::size_t i = 0; i < std::size(views); ++i) {
-            slot[slotOf(views[i].name.size(), views[i].name[0])] = static_cast<std::int8_t>(i);
+            slot[slotOf(views[i].name[0], views[i].name[4])] = static_cast<std::int8_t>(i);
         }
     }
 };
@@ -160,62 +157,39 @@ constexpr ViewSlots viewSlots;
 
 static_assert([] {
     for (std::size_t i = 0; i < std::size(views); ++i) {
-        if (viewSlots.slot[slotOf(views[i].name.size(), views[i].name[0])] != static_cast<int>(i)) {
+        if (viewSlots.slot[slotOf(views[i].name[0], views[i].name[4])] != static_cast<int>(i)) {
             return false; // two views share a slot
         }
     }
     return true;
 }());
+
+constexpr std::size_t shortestName = 10;
+constexpr std::size_t longestName = 18;
+static_assert(std::ranges::all_of(views, [](const View& v) {
+    return v.name.size() >= shortestName && v.name.size() <= longestName;
+}));
+
+// The view whose name is the first `length` bytes at p, or -1 (at least shortestName bytes
+// must be readable at p).
+int viewNamed(const char* p, std::size_t length) noexcept {
+    const int guess = viewSlots.slot[slotOf(p[0], p[4])];
+    return guess >= 0 && views[guess].name.size() == length &&
+                   sameName(p, views[guess].name.data(), length)
+               ? guess
+               : -1;
+}
 
 } // namespace
 
 std::string_view getCardPos(std::string_view view) noexcept {
     view = trim(view);
-    if (view.size() < 8 || view.size() > 24) {
+    if (view.size() < shortestName || view.size() > longestName) {
         return "?";
     }
-    const int candidate = viewSlots.slot[slotOf(view.size(), view[0])];
-    if (candidate < 0) {
-        return "?";
-    }
-    const View& v = views[candidate];
-    return view.size() == v.name.size() && sameName(view.data(), v.name.data(), view.size())
-               ? v.code
-               : "?";
+    const int v = viewNamed(view.data(), view.size());
+    return v >= 0 ? views[v].code : "?";
 }
-
-namespace {
-
-// The view a second sub-field most likely names, from its first and fifth bytes (the six names
-// differ there), found without a branch for the same reason as slotOf.
-constexpr std::size_t guessSlotOf(char first, char fifth) noexcept {
-    return (static_cast<std::size_t>(first) * 5 + static_cast<std::size_t>(fifth)) & 31;
-}
-
-struct GuessSlots {
-    std::int8_t slot[32];
-    constexpr GuessSlots() : slot{} {
-        for (std::int8_t& s : slot) {
-            s = -1;
-        }
-        for (std::size_t i = 0; i < std::size(views); ++i) {
-            slot[guessSlotOf(views[i].name[0], views[i].name[4])] = static_cast<std::int8_t>(i);
-        }
-    }
-};
-constexpr GuessSlots guessSlots;
-
-static_assert([] {
-    for (std::size_t i = 0; i < std::size(views); ++i) {
-        if (guessSlots.slot[guessSlotOf(views[i].name[0], views[i].name[4])] !=
-            static_cast<int>(i)) {
-            return false; // two views share a slot
-        }
-    }
-    return true;
-}());
-
-} // namespace
 
 namespace {
 
@@ -246,10 +220,10 @@ const char* findSemicolon(const char* p, const char* end) noexcept {
 // The view whose name stands exactly at p and is followed by ';' or by the end (rest bytes
 // remain), or -1: the usual second sub-field, recognised without looking for its end.
 int viewAt(const char* p, std::size_t rest) noexcept {
-    if (rest < 10) {
+    if (rest < shortestName) {
         return -1;
     }
-    const int guess = guessSlots.slot[guessSlotOf(p[0], p[4])];
+    const int guess = viewSlots.slot[slotOf(p[0], p[4])];
     if (guess < 0) {
         return -1;
     }
