@@ -58,7 +58,6 @@ summary=$(grep -a "\[  PASSED  \]" "$log/tests.txt" | tr -d "\r" | sed "s/.*\] /
 # ruk-report.exe end to end. The logs are copied to a folder whose path holds no role letters,
 # since the role of a log is read from its full path.
 exe="$root/build/windows/ruk-report.exe"
-golden="$root/tests/golden/match42.txt"
 # shellcheck source=tests/lib.sh
 . "$root/tests/lib.sh"
 new_work_folder ruk-wine-e2e

@@ -9,8 +9,6 @@
 set -u
 exe=$1
 src=$2
-examples="$src/examples"
-golden="$src/tests/golden/match42.txt"
 
 # shellcheck source=tests/lib.sh
 . "$src/tests/lib.sh"

@@ -5,6 +5,10 @@
 passed=0
 failed=0
 
+# The example logs and their report, found from this file's own place in the source tree.
+examples="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/examples"
+golden="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/golden/match42.txt"
+
 # check NAME CONDITION...: counts CONDITION's outcome; names the case when it fails. A script
 # may define report_failure to print more about a failure.
 check() {
