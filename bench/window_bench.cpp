@@ -3,9 +3,8 @@
 // Usage: ruk-window-bench RUNS LOG...
 // Prints the median seconds of the window, the report's line count, and the median seconds of
 // the analysis and report alone (what the window adds is the difference).
-#include "analysis/run.h"
-#include "report/report.h"
-#include "ui/form1.h"
+#include "ui/commands.h"
+#include "ui/qt/form1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,10 +61,7 @@ int main(int argc, char** argv) {
     std::vector<double> coreSeconds;
     for (int run = 0; run < runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        ruk::Store store;
-        ruk::readLogs(store, paths);
-        ruk::Output report;
-        ruk::stampafinale(store, report);
+        const ruk::Output report = ruk::commands::reportOf(paths);
         const auto end = std::chrono::steady_clock::now();
         coreSeconds.push_back(std::chrono::duration<double>(end - start).count());
     }

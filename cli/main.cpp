@@ -1,10 +1,9 @@
 // ruk-report: the comparison report of a set of logs, for scripts and large batches.
 // Writes byte for byte what the window saves for the same logs.
-#include "analysis/file_error.h"
-#include "analysis/run.h"
 #include "platform/command_line.h"
+#include "platform/file_error.h"
 #include "platform/file_io.h"
-#include "report/report.h"
+#include "ui/commands.h"
 
 #include <cstdio>
 #include <cstring>
@@ -97,10 +96,7 @@ int main(int argc, char** argv) {
     }
 
     try {
-        ruk::Store store;
-        ruk::readLogs(store, logs);
-        ruk::Output report;
-        ruk::stampafinale(store, report);
+        const ruk::Output report = ruk::commands::reportOf(logs);
         if (haveOutput) {
             ruk::platform::writeFileAtomically(outputPath, report);
         } else {
@@ -110,7 +106,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ruk-report: %s: %s\n", e.path().c_str(), e.what());
         return 1;
     } catch (const ruk::WriteError& e) {
-        if (std::strncmp(e.what(), "Cannot create file", 18) == 0) {
+        if (e.kind() == ruk::WriteError::Kind::cannotCreate) { // the text names the file
             std::fprintf(stderr, "ruk-report: %s\n", e.what());
         } else {
             std::fprintf(stderr, "ruk-report: %s: %s\n", e.path().c_str(), e.what());

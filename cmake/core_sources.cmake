@@ -2,7 +2,7 @@
 # being built for), relative to the repository root. Shared by the main build and the fuzz build.
 set(RUK_CORE_SOURCES
   analysis/fields.cpp
-  analysis/file_error.cpp
+  platform/file_error.cpp
   analysis/run.cpp
   report/report.cpp
   platform/input_file.cpp

@@ -1,7 +1,7 @@
 // POSIX implementation of the file calls (Linux, macOS, the BSDs).
 #include "platform/file_io.h"
 
-#include "analysis/file_error.h"
+#include "platform/file_error.h"
 
 #include <cerrno>
 #include <cstring>

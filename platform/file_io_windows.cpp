@@ -2,7 +2,7 @@
 // codes (2 file not found, 3 path not found, 5 access denied, 32 sharing violation, ...).
 #include "platform/file_io.h"
 
-#include "analysis/file_error.h"
+#include "platform/file_error.h"
 #include "platform/wide_text.h"
 
 #include <windows.h>

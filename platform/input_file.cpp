@@ -1,5 +1,5 @@
 // The parts of InputFile that are the same on every system.
-#include "analysis/file_error.h"
+#include "platform/file_error.h"
 #include "platform/file_io.h"
 
 namespace ruk::platform {

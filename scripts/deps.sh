@@ -9,6 +9,8 @@ packages=(
     googletest libgtest-dev
     # the window: Qt 6 Widgets and QScintilla; its tests run offscreen and under Xvfb
     qt6-base-dev libqscintilla2-qt6-dev fonts-dejavu-core xvfb xauth x11-utils imagemagick
+    # the windows driven as a person would: a window manager, keyboard and mouse
+    openbox xdotool
     # Windows build and its tests under wine (scripts/test-windows.sh)
     g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine64 wine
     # fuzzing with libFuzzer (scripts/fuzz.sh)

@@ -47,13 +47,18 @@ prefix=$(mktemp -d /tmp/ruk-wine.XXXXXX)
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 export DISPLAY=""
 
-# The core tests, shared and Windows-only, in one process (the first run also sets up the prefix).
-if ! timeout 300 "$wine" build/windows/tests/ruk_core_tests.exe --gtest_brief=1 \
-    >"$log/tests.txt" 2>&1; then
-    cat "$log/tests.txt" >&2
-    fail "core tests failed under wine"
-fi
-summary=$(grep -a "\[  PASSED  \]" "$log/tests.txt" | tr -d "\r" | sed "s/.*\] //; s/\.$/ passed/" || true)
+# The core tests (shared and Windows-only) and the window's commands, each in one process (the
+# first run also sets up the prefix).
+summary=""
+for tests in ruk_core_tests ruk_commands_tests; do
+    if ! timeout 300 "$wine" "build/windows/tests/$tests.exe" --gtest_brief=1 \
+        >"$log/$tests.txt" 2>&1; then
+        cat "$log/$tests.txt" >&2
+        fail "$tests failed under wine"
+    fi
+    passed_line=$(grep -a "\[  PASSED  \]" "$log/$tests.txt" | tr -d "\r" | sed "s/.*\] //; s/ tests\?\.$/ passed/")
+    summary="$summary${summary:+, }$tests: ${passed_line:-passed}"
+done
 
 # ruk-report.exe end to end. The logs are copied to a folder whose path holds no role letters,
 # since the role of a log is read from its full path.
@@ -126,4 +131,4 @@ check "output is a folder: no temporary file beside it" no_temp_files "$work"
 if [ "$failed" -ne 0 ]; then
     fail "ruk-report.exe: $passed passed, $failed failed"
 fi
-echo "windows: core tests under wine: ${summary:-passed}; ruk-report.exe: $passed checks passed"
+echo "windows, under wine: $summary; ruk-report.exe: $passed checks passed"

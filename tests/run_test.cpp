@@ -1,4 +1,4 @@
-#include "analysis/file_error.h"
+#include "platform/file_error.h"
 #include "analysis/run.h"
 #include "report/report.h"
 #include "temp_dir.h"

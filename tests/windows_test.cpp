@@ -1,6 +1,6 @@
 // What only Windows has: sharing modes that keep a log being written from being read, drive
 // letters and backslashes in the paths a role is read from, UTF-16 file names.
-#include "analysis/file_error.h"
+#include "platform/file_error.h"
 #include "analysis/run.h"
 #include "platform/file_io.h"
 #include "temp_dir.h"

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace ruk {
 
@@ -12,6 +13,26 @@ bool isContinuation(unsigned char c) {
 }
 
 } // namespace
+
+ShownText toShown(std::string_view bytes) {
+    if (isValidUtf8(bytes)) {
+        return {std::string(bytes), false};
+    }
+    return {latin1ToUtf8(bytes), true};
+}
+
+std::string fromShown(std::string_view utf8, bool eightBit) {
+    if (eightBit) {
+        if (std::optional<std::string> bytes = utf8ToLatin1(utf8)) {
+            return std::move(*bytes);
+        }
+    }
+    return std::string(utf8);
+}
+
+std::string savedBytes(std::string_view utf8, bool eightBit) {
+    return withCrLf(fromShown(utf8, eightBit));
+}
 
 bool isValidUtf8(std::string_view bytes) noexcept {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

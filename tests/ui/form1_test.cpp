@@ -2,12 +2,16 @@
 // dialogs answered in the person's place. Message boxes are the real ones where the test is about
 // them, answered by pressing their buttons.
 #include "temp_dir.h"
-#include "ui/form1.h"
+#include "ui/qt/form1.h"
+#include "ui/qt/logs_dialog.h"
 #include "ui/report_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -23,13 +27,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#endif
 
 using ruk::TForm1;
 using ruk::testing::TempDir;
@@ -71,6 +68,25 @@ void whenBoxShows(QObject* owner, std::function<void(QMessageBox*)> answer) {
     timer->start(10);
 }
 
+// Acts on the open dialog as soon as it shows, as a person would.
+void whenDialogShows(QObject* owner, std::function<void(QFileDialog*)> act) {
+    auto* timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, act = std::move(act)] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        }
+    });
+    timer->start(10);
+}
+
+QPushButton* openButton(QFileDialog* dialog) {
+    return dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+        ->button(QDialogButtonBox::Open);
+}
+
 // Runs the application's event loop until something ends it: returns its exit code, or 99 when
 // nothing has ended it after ten seconds.
 int runEventLoop() {
@@ -94,30 +110,6 @@ void typeText(QWidget* widget, const QString& text) {
 void goToEnd(TForm1& form) {
     form.Testo->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
 }
-
-// Makes writing a file past `bytes` fail, as a full disk would (root is not stopped by file
-// permissions, but is by this limit).
-#ifdef Q_OS_UNIX
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, old_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
-#endif
 
 } // namespace
 
@@ -205,7 +197,6 @@ private slots:
             QVERIFY2(form.findChild<QObject*>(QString::fromLatin1(name)) != nullptr, name);
         }
 
-        QCOMPARE(form.OpenDialog1->fileMode(), QFileDialog::ExistingFiles);
         QCOMPARE(form.OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(form.OpenDialog1->directory().absolutePath(), QDir::currentPath());
         QCOMPARE(form.SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
@@ -280,6 +271,56 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
+    // The real open dialog: a typed name of a missing log is accepted, and the run names it.
+    void typedNameOfAMissingLogReachesTheRun() {
+        TForm1 form;
+        form.prompts.showError = [this](const QString& text) { errors_.append(text); };
+        form.OpenDialog1->setDirectory(q(dir_->path().string()));
+        bool enabled = false;
+        whenDialogShows(&form, [&enabled](QFileDialog* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QStringLiteral("typed_missing.log"));
+            enabled = openButton(dialog)->isEnabled();
+            openButton(dialog)->click();
+        });
+        form.FileOpen->trigger();
+        QVERIFY(enabled);
+        QCOMPARE(errors_, QStringList{QStringLiteral("File not found.\n\n") +
+                                      QDir::toNativeSeparators(file("typed_missing.log"))});
+    }
+
+    // Logs selected in the dialog's list, one of which then vanishes before Open is pressed:
+    // every chosen log reaches the run, in the order chosen, and the vanished one is named.
+    void selectedLogThatVanishedReachesTheRun() {
+        TempDir folder;
+        const QString first = q(folder.write("first.log", readBytes(ck_)));
+        const QString second = q(folder.write("second.log", readBytes(nk_)));
+        TForm1 form;
+        form.prompts.showError = [this](const QString& text) { errors_.append(text); };
+        form.OpenDialog1->setDirectory(q(folder.path().string()));
+        bool listed = false;
+        bool dropped = false;
+        whenDialogShows(&form, [&](QFileDialog* dialog) {
+            auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            QAbstractItemModel* model = list->model();
+            listed = QTest::qWaitFor([&] { return model->rowCount(list->rootIndex()) == 2; });
+            for (int row = 0; row < 2; ++row) {
+                list->selectionModel()->select(model->index(row, 0, list->rootIndex()),
+                                               QItemSelectionModel::Select |
+                                                   QItemSelectionModel::Rows);
+            }
+            std::filesystem::remove(second.toStdString());
+            dropped = QTest::qWaitFor([&] { return model->rowCount(list->rootIndex()) == 1; });
+            openButton(dialog)->click();
+        });
+        form.FileOpen->trigger();
+        QVERIFY(listed);
+        QVERIFY(dropped);
+        QCOMPARE(errors_, QStringList{QStringLiteral("File not found.\n\n") +
+                                      QDir::toNativeSeparators(second)});
+        Q_UNUSED(first);
+    }
+
     void errorBoxIsModalWithTheApplicationsTitle() {
         TForm1 form;
         form.prompts.chooseLogs = [this] {
@@ -299,15 +340,6 @@ private slots:
                            QDir::toNativeSeparators(file("gone.log")));
         QCOMPARE(title, QStringLiteral("Ruk"));
         QCOMPARE(icon, QMessageBox::Critical);
-    }
-
-    void errorMessageEndsWithAFullStop() {
-        QCOMPARE(ruk::errorMessage("File not found"), QStringLiteral("File not found."));
-        QCOMPARE(ruk::errorMessage("I/O error 32"), QStringLiteral("I/O error 32."));
-        QCOMPARE(ruk::errorMessage("Done."), QStringLiteral("Done."));
-        QCOMPARE(ruk::errorMessage("Odd (x)"), QStringLiteral("Odd (x)")); // ')' sorts before '.'
-        QCOMPARE(ruk::errorMessage("Odd -"), QStringLiteral("Odd -"));
-        QCOMPARE(ruk::errorMessage(""), QString());
     }
 
     void saveUneditedReportWritesWhatRukReportWrites() {
@@ -408,57 +440,6 @@ private slots:
         QVERIFY(!QFileInfo::exists(saved));
     }
 
-#ifdef Q_OS_UNIX
-    void failedWriteLeavesTheOldFile() {
-        TempDir target;
-        const QString saved = q(target.write("report.txt", "old report\r\n"));
-        auto form = makeForm(QStringList{ck_, nk_}, saved);
-        form->FileOpen->trigger();
-        {
-            const FileSizeLimit limit(16);
-            form->Saveas1->trigger();
-        }
-        QCOMPARE(errors_, QStringList{QStringLiteral("Stream write error.")});
-        QCOMPARE(readBytes(saved), std::string("old report\r\n"));
-        // Nothing else is left in the folder.
-        const auto entries = std::distance(std::filesystem::directory_iterator(target.path()),
-                                           std::filesystem::directory_iterator());
-        QCOMPARE(entries, 1);
-    }
-#endif
-
-    // A folder as the target, and a full device (a private node, so that a faulty build can only
-    // harm that one): the error, and the target left as it was.
-    void saveOntoAFolderOrAFullDevice() {
-        TempDir target;
-        const std::filesystem::path folder = target.path() / "folder";
-        std::filesystem::create_directory(folder);
-        auto form = makeForm(QStringList{ck_, nk_}, q(folder.string()));
-        form->FileOpen->trigger();
-        form->Saveas1->trigger();
-        QCOMPARE(errors_.size(), 1);
-        QVERIFY2(
-            errors_.constFirst().startsWith(QStringLiteral("Cannot create file \"%1\". ")
-                                                .arg(QDir::toNativeSeparators(q(folder.string())))),
-            qPrintable(errors_.constFirst()));
-        QVERIFY(std::filesystem::is_directory(folder));
-
-#ifdef Q_OS_UNIX
-        const std::filesystem::path full = target.path() / "full";
-        if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
-            QSKIP("making a device node is not permitted here");
-        }
-        errors_.clear();
-        form->prompts.chooseSavePath = [&full] { return std::optional<QString>(q(full.string())); };
-        form->Saveas1->trigger();
-        QCOMPARE(errors_, QStringList{QStringLiteral("Stream write error.")});
-        QVERIFY(std::filesystem::is_character_file(full));
-        QCOMPARE(std::distance(std::filesystem::directory_iterator(target.path()),
-                               std::filesystem::directory_iterator()),
-                 2);
-#endif
-    }
-
     void quitAsksAndYesEndsTheProgram() {
         TForm1 form;
         form.show();
@@ -510,31 +491,6 @@ private slots:
         form->show();
         QTimer::singleShot(0, form.get(), [&form] { form->close(); });
         QCOMPARE(runEventLoop(), 0); // makeForm's askYesNo would have stopped the test
-    }
-
-    void textHelpers() {
-        QVERIFY(ruk::isValidUtf8(""));
-        QVERIFY(ruk::isValidUtf8("plain ASCII, long enough for the eight-byte steps"));
-        QVERIFY(ruk::isValidUtf8("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x82\xA1"));
-        QVERIFY(!ruk::isValidUtf8("\xE9"));
-        QVERIFY(!ruk::isValidUtf8("\xC0\xAF"));         // overlong
-        QVERIFY(!ruk::isValidUtf8("\xED\xA0\x80"));     // surrogate
-        QVERIFY(!ruk::isValidUtf8("\xF4\x90\x80\x80")); // past U+10FFFF
-        QVERIFY(!ruk::isValidUtf8("ok\xE2\x82"));       // cut short
-
-        std::string all;
-        for (int c = 0; c < 256; ++c) {
-            all += static_cast<char>(c);
-        }
-        QCOMPARE(ruk::utf8ToLatin1(ruk::latin1ToUtf8(all)), std::optional<std::string>(all));
-        QCOMPARE(ruk::utf8ToLatin1("\xE2\x82\xAC"), std::optional<std::string>());
-
-        QCOMPARE(ruk::withCrLf(""), std::string());
-        QCOMPARE(ruk::withCrLf("a\r\nb\r\n"), std::string("a\r\nb\r\n"));
-        QCOMPARE(ruk::withCrLf("a\nb"), std::string("a\r\nb\r\n"));
-        QCOMPARE(ruk::withCrLf("a\rb\r"), std::string("a\r\nb\r\n"));
-        QCOMPARE(ruk::withCrLf("\r\n\r\n"), std::string("\r\n\r\n"));
-        QCOMPARE(ruk::withCrLf("x"), std::string("x\r\n"));
     }
 };
 

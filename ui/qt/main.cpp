@@ -1,5 +1,5 @@
 // ruk: the window that compares game logs.
-#include "ui/form1.h"
+#include "ui/qt/form1.h"
 
 #include <QApplication>
 

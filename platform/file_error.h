@@ -8,7 +8,7 @@ namespace ruk {
 
 // The text of an input/output error code: 2 "File not found", 3 "Invalid filename",
 // 4 "Too many open files", 5 "File access denied", 100 "Read beyond end of file", 101 "Disk full",
-// 106 "Invalid numeric input", otherwise "I/O error N".
+// 106 "Invalid numeric input", otherwise "I/O error N". Throws std::bad_alloc only.
 std::string ioErrorText(int code);
 
 // A log that could not be opened, read or closed. what() is the error text (ioErrorText);
@@ -24,17 +24,26 @@ private:
     std::string path_;
 };
 
-// A report that could not be written. what() is the full text: either
-// "Cannot create file "PATH". REASON" or "Stream write error".
+// A report that could not be written. what() is the full text the user is shown, path() the file.
 class WriteError : public std::runtime_error {
 public:
-    WriteError(std::string text, std::string path);
+    enum class Kind {
+        cannotCreate, // "Cannot create file "PATH". REASON": the file could not be made or opened
+        streamWrite,  // "Stream write error": not all bytes could be written
+    };
+
+    Kind kind() const noexcept { return kind_; }
     const std::string& path() const noexcept { return path_; }
-    // "Cannot create file "PATH". REASON", with trailing blanks and dots of REASON removed.
+
+    // "Cannot create file "PATH". REASON", with trailing blanks, dots and line ends of REASON
+    // removed. Throws std::bad_alloc only.
     static WriteError cannotCreate(const std::string& path, std::string reason);
     static WriteError streamWrite(const std::string& path);
 
 private:
+    WriteError(Kind kind, std::string text, std::string path);
+
+    Kind kind_;
     std::string path_;
 };
 

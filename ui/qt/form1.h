@@ -1,8 +1,6 @@
 // The main window: the report in an editable text area, and the menu File with Open, Save as
-// and Quit. The only code besides main.cpp that uses Qt.
+// and Quit. What the commands do is in ui/commands.h; this is their Qt face.
 #pragma once
-
-#include "analysis/store.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -21,12 +19,11 @@ class QsciScintilla;
 
 namespace ruk {
 
-// Names the application as the window and its messages show it ("Ruk"). Call once, right after
-// the QApplication is made.
-void setUpApplication();
+class LogsDialog;
 
-// The error display's text: `text` with a "." added when its last character sorts after ".".
-QString errorMessage(const QString& text);
+// Names the application ("ruk", for the desktop entry and the window class). Call once, right
+// after the QApplication is made.
+void setUpApplication();
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -42,7 +39,7 @@ public:
         std::function<std::optional<QString>()> chooseSavePath;
         // A modal question with the buttons Yes and No; true only for Yes.
         std::function<bool(const QString& text, const QString& caption)> askYesNo;
-        // The modal error box, with the application's title as its caption.
+        // The modal error box.
         std::function<void(const QString& text)> showError;
     };
 
@@ -53,7 +50,7 @@ public:
 
     // The components, named as the window's own design names them.
     QsciScintilla* Testo;
-    QFileDialog* OpenDialog1;
+    LogsDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
     QMenuBar* MainMenu1;
     QMenu* FileMenu;
@@ -62,8 +59,7 @@ public:
     QAction* Quit1;
 
     // The output as it stands, in the report's own bytes: the report exactly as the run wrote it,
-    // with the user's edits. UTF-8 when the report was, or when the user typed a character that
-    // one byte cannot hold; otherwise one byte per character.
+    // with the user's edits (see ShownText in ui/report_text.h).
     std::string outputBytes() const;
     // What Save as writes: outputBytes() with every line followed by CR LF.
     std::string savedBytes() const;
@@ -81,16 +77,12 @@ public slots:
 private:
     // Asks for a file name and writes the output to it (Save as).
     void registra();
-    // Writes savedBytes() to `path`, replacing the file only once all is written.
-    void writeOutput(const QString& path) const;
-    // Runs one command, showing any error it ends with.
-    void runCommand(const std::function<void()>& command);
     void setUpTesto();
     void setUpDialogs();
     void placeOnScreen();
+    // The editor's whole text, UTF-8, without a copy.
+    std::string_view editorText() const;
 
-    // The analysis of the last Open; a fresh one for every run.
-    Store store_;
     // True while the output holds a report that was not UTF-8: it is shown one byte per
     // character and saved back as those bytes.
     bool eightBit_ = false;

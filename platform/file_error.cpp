@@ -1,4 +1,4 @@
-#include "analysis/file_error.h"
+#include "platform/file_error.h"
 
 #include <utility>
 
@@ -28,19 +28,19 @@ std::string ioErrorText(int code) {
 FileError::FileError(int code, std::string path)
     : std::runtime_error(ioErrorText(code)), code_(code), path_(std::move(path)) {}
 
-WriteError::WriteError(std::string text, std::string path)
-    : std::runtime_error(std::move(text)), path_(std::move(path)) {}
+WriteError::WriteError(Kind kind, std::string text, std::string path)
+    : std::runtime_error(std::move(text)), kind_(kind), path_(std::move(path)) {}
 
 WriteError WriteError::cannotCreate(const std::string& path, std::string reason) {
     while (!reason.empty() && (reason.back() == ' ' || reason.back() == '.' ||
                                reason.back() == '\n' || reason.back() == '\r')) {
         reason.pop_back();
     }
-    return WriteError("Cannot create file \"" + path + "\". " + reason, path);
+    return WriteError(Kind::cannotCreate, "Cannot create file \"" + path + "\". " + reason, path);
 }
 
 WriteError WriteError::streamWrite(const std::string& path) {
-    return WriteError("Stream write error", path);
+    return WriteError(Kind::streamWrite, "Stream write error", path);
 }
 
 } // namespace ruk

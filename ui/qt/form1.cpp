@@ -1,8 +1,7 @@
-#include "ui/form1.h"
+#include "ui/qt/form1.h"
 
-#include "analysis/file_error.h"
-#include "analysis/run.h"
-#include "report/report.h"
+#include "ui/commands.h"
+#include "ui/qt/logs_dialog.h"
 #include "ui/report_text.h"
 
 #include <QAction>
@@ -10,21 +9,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
 
-#include <exception>
-#include <new>
 #include <vector>
 
 namespace ruk {
@@ -61,12 +56,8 @@ std::string toCorePath(const QString& path) {
 #endif
 }
 
-QString fromCorePath(const std::string& path) {
-#ifdef Q_OS_WIN
-    return QString::fromStdString(path);
-#else
-    return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path)));
-#endif
+QString text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 // The wait cursor for as long as it lives.
@@ -81,33 +72,27 @@ public:
 } // namespace
 
 void setUpApplication() {
+    // No display name: Qt would add it to the title of every window and box ("Confirm - Ruk"),
+    // and each of them has its own exact title.
     QApplication::setApplicationName(QStringLiteral("ruk"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Ruk"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ruk"));
-}
-
-QString errorMessage(const QString& text) {
-    if (!text.isEmpty() && text.back() > QLatin1Char('.')) {
-        return text + QLatin1Char('.');
-    }
-    return text;
 }
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Ruk"));
+    setWindowTitle(text(commands::windowTitle));
     setFont(windowFont());
 
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    FileMenu = MainMenu1->addMenu(QStringLiteral("File"));
+    FileMenu = MainMenu1->addMenu(text(commands::fileMenuCaption));
     FileMenu->setObjectName(QStringLiteral("FileMenu"));
     FileMenu->setFont(font()); // a menu is a window of its own and does not inherit it
-    FileOpen = FileMenu->addAction(QStringLiteral("Open"));
+    FileOpen = FileMenu->addAction(text(commands::openCaption));
     FileOpen->setObjectName(QStringLiteral("FileOpen"));
-    Saveas1 = FileMenu->addAction(QStringLiteral("Save as"));
+    Saveas1 = FileMenu->addAction(text(commands::saveAsCaption));
     Saveas1->setObjectName(QStringLiteral("Saveas1"));
-    Quit1 = FileMenu->addAction(QStringLiteral("Quit"));
+    Quit1 = FileMenu->addAction(text(commands::quitCaption));
     Quit1->setObjectName(QStringLiteral("Quit1"));
     connect(FileOpen, &QAction::triggered, this, &TForm1::FileOpenClick);
     connect(Saveas1, &QAction::triggered, this, &TForm1::Saveas1Click);
@@ -158,17 +143,16 @@ void TForm1::setUpTesto() {
 void TForm1::setUpDialogs() {
     const QString start = QDir::currentPath();
 
-    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1 = new LogsDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
     OpenDialog1->setDirectory(start);
 
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
+    SaveDialog1->setDefaultSuffix(text(commands::defaultExtension));
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
     SaveDialog1->setDirectory(start);
 
@@ -176,7 +160,7 @@ void TForm1::setUpDialogs() {
         if (OpenDialog1->exec() != QDialog::Accepted) {
             return std::nullopt;
         }
-        return OpenDialog1->selectedFiles();
+        return OpenDialog1->chosenFiles();
     };
     prompts.chooseSavePath = [this]() -> std::optional<QString> {
         if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) {
@@ -184,15 +168,15 @@ void TForm1::setUpDialogs() {
         }
         return SaveDialog1->selectedFiles().constFirst();
     };
-    prompts.askYesNo = [this](const QString& text, const QString& caption) {
-        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
-                        this);
+    prompts.askYesNo = [this](const QString& question, const QString& caption) {
+        QMessageBox box(QMessageBox::Question, caption, question,
+                        QMessageBox::Yes | QMessageBox::No, this);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     };
-    prompts.showError = [this](const QString& text) {
-        QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
+    prompts.showError = [this](const QString& message) {
+        QMessageBox box(QMessageBox::Critical, text(commands::errorBoxCaption), message,
                         QMessageBox::Ok, this);
         box.exec();
     };
@@ -205,47 +189,31 @@ void TForm1::placeOnScreen() {
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
 }
 
-void TForm1::runCommand(const std::function<void()>& command) {
-    QString message;
-    try {
-        command();
-        return;
-    } catch (const FileError& e) {
-        // A log that could not be read: the error, and which file it was.
-        message = errorMessage(QString::fromStdString(e.what())) + QStringLiteral("\n\n") +
-                  fromCorePath(e.path());
-    } catch (const std::bad_alloc&) {
-        message = errorMessage(QStringLiteral("Out of memory"));
-    } catch (const std::exception& e) {
-        message = errorMessage(QString::fromStdString(e.what()));
-    }
-    prompts.showError(message);
-}
-
 void TForm1::FileOpenClick() {
-    runCommand([this] {
-        // Every run starts from a fresh analysis, even when the dialog is then cancelled.
-        store_ = Store{};
-        const std::optional<QStringList> chosen = prompts.chooseLogs();
-        if (!chosen) {
-            return;
-        }
-        setOutput({});
+    const std::optional<QStringList> chosen = prompts.chooseLogs();
+    if (!chosen) {
+        return;
+    }
+    setOutput({});
+    commands::Outcome outcome;
+    {
         const BusyCursor busy;
         std::vector<std::string> paths;
         paths.reserve(static_cast<std::size_t>(chosen->size()));
         for (const QString& path : *chosen) {
             paths.push_back(toCorePath(path));
         }
-        readLogs(store_, paths);
-        Output report;
-        stampafinale(store_, report);
-        setOutput(report);
-    });
+        outcome = commands::open(paths);
+    }
+    if (outcome.failed()) {
+        prompts.showError(text(outcome.error));
+        return;
+    }
+    setOutput(outcome.report);
 }
 
 void TForm1::Saveas1Click() {
-    runCommand([this] { registra(); });
+    registra();
 }
 
 void TForm1::registra() {
@@ -253,89 +221,46 @@ void TForm1::registra() {
     if (!path) {
         return;
     }
-    writeOutput(*path);
-}
-
-void TForm1::writeOutput(const QString& path) const {
-    const std::string bytes = savedBytes();
-    const QString shown = QDir::toNativeSeparators(path);
-    const auto size = static_cast<qint64>(bytes.size());
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        // A device or a pipe is written into, as opening it would do. QSaveFile would put a new
-        // file in its place and replace the device itself (as root, even /dev/null), and report
-        // success where the device would have refused the bytes (/dev/full).
-        QFile device(path);
-        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            throw WriteError::cannotCreate(shown.toStdString(), device.errorString().toStdString());
-        }
-        if (device.write(bytes.data(), size) != size || device.error() != QFileDevice::NoError) {
-            throw WriteError::streamWrite(shown.toStdString());
-        }
-        return;
-    }
-    QSaveFile file(path);
-    // Unbuffered: a write that fails while QSaveFile empties its buffer on commit() is not seen
-    // by commit(), which then puts the cut-short file in place of the old one (Qt 6.4). Written
-    // in one call, every failure shows here as a short write.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        throw WriteError::cannotCreate(shown.toStdString(), file.errorString().toStdString());
-    }
-    if (file.write(bytes.data(), size) != size || file.error() != QFileDevice::NoError) {
-        throw WriteError::streamWrite(shown.toStdString());
-    }
-    if (!file.commit()) {
-        if (file.error() == QFileDevice::RenameError) {
-            throw WriteError::cannotCreate(shown.toStdString(), file.errorString().toStdString());
-        }
-        throw WriteError::streamWrite(shown.toStdString());
+    const std::string error = commands::saveAs(toCorePath(*path), savedBytes());
+    if (!error.empty()) {
+        prompts.showError(text(error));
     }
 }
 
 void TForm1::Quit1Click() {
-    runCommand([this] {
-        if (prompts.askYesNo(QStringLiteral("Exit now?"), QStringLiteral("Confirm"))) {
-            QCoreApplication::quit();
-        }
-    });
+    if (prompts.askYesNo(text(commands::quitQuestion), text(commands::quitBoxCaption))) {
+        QCoreApplication::quit();
+    }
 }
 
 void TForm1::setOutput(std::string_view report) {
-    eightBit_ = !isValidUtf8(report);
-    std::string converted;
-    if (eightBit_) {
-        converted = latin1ToUtf8(report);
-        report = converted;
-    }
+    const ShownText shown = toShown(report);
+    eightBit_ = shown.eightBit;
     // In one piece, outside the undo history: the report is where editing starts.
     Testo->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL);
     Testo->SendScintilla(QsciScintilla::SCI_CLEARALL);
-    Testo->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<uintptr_t>(report.size()),
-                         report.data());
+    Testo->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<uintptr_t>(shown.utf8.size()),
+                         shown.utf8.data());
     Testo->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1UL);
     Testo->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
     Testo->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
     Testo->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
 }
 
-std::string TForm1::outputBytes() const {
+std::string_view TForm1::editorText() const {
     const auto length =
         static_cast<std::size_t>(Testo->SendScintilla(QsciScintilla::SCI_GETLENGTH));
-    const auto* text = static_cast<const char*>(
+    const auto* bytes = static_cast<const char*>(
         Testo->SendScintillaPtrResult(QsciScintilla::SCI_GETCHARACTERPOINTER));
-    const std::string_view utf8(text, length);
-    if (eightBit_) {
-        // Back to the report's own bytes, unless the user typed a character that no single byte
-        // holds: then the whole text is saved as UTF-8 rather than lose that character.
-        if (std::optional<std::string> bytes = utf8ToLatin1(utf8)) {
-            return std::move(*bytes);
-        }
-    }
-    return std::string(utf8);
+    return {bytes, length};
+}
+
+std::string TForm1::outputBytes() const {
+    return fromShown(editorText(), eightBit_);
 }
 
 std::string TForm1::savedBytes() const {
-    return withCrLf(outputBytes());
+    return ruk::savedBytes(editorText(), eightBit_);
 }
 
 } // namespace ruk

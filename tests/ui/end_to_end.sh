@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The real window `ruk` on a private X display with a window manager, driven by keyboard and mouse
+# as a person would: File > Open with the two example logs typed into the dialog, File > Save as
+# with a name typed without extension, a typed missing log, and Quit. Leaves a screenshot of the
+# window with the report in it.
+# Usage: end_to_end.sh PATH/TO/ruk SCREENSHOT.png
+set -u
+exe=$1
+shot=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/lib.sh
+. "$here/../lib.sh"
+# shellcheck source=tests/x11.sh
+. "$here/../x11.sh"
+
+new_work_folder ruk-window-e2e
+ruk_pid=
+cleanup() {
+    [ -n "$ruk_pid" ] && kill "$ruk_pid" 2>/dev/null && wait "$ruk_pid" 2>/dev/null
+    stop_display
+    rm -rf "$work"
+}
+trap cleanup EXIT
+report_failure() { sed 's/^/  ruk: /' "$work/ruk.log" | tail -n 20; }
+
+start_display "$work" || exit 1
+cp "$examples/match42_CK.log" "$examples/match42_NK.log" "$work/"
+(cd "$work" && QT_QPA_PLATFORM=xcb exec "$exe") >"$work/ruk.log" 2>&1 &
+ruk_pid=$!
+
+window=$(wait_for_window Ruk)
+check "a window titled Ruk appears" test -n "$window"
+[ -n "$window" ] || { summary window; exit 1; }
+read -r width height < <(xdotool getwindowgeometry "$window" |
+    awk -F'[ x]+' '/Geometry:/ {print $3, $4}')
+# 698 wide; 543 under the menu bar, plus the menu bar.
+check "window is 698 wide" is "$width" 698
+check "window is 543 high plus a menu bar" test "$height" -gt 543 -a "$height" -lt 600
+
+# menu ITEM: opens File with the mouse and picks its ITEM-th item with the keyboard.
+menu() {
+    xdotool mousemove --window "$window" 20 10 click 1
+    wait_for_popup_menu 10
+    keys "$window" $(printf 'Down %.0s' $(seq "$1")) Return
+}
+
+# File > Open, the two logs typed into the dialog's name field.
+menu 1
+dialog=$(wait_for_window Open)
+check "File > Open shows the open dialog" test -n "$dialog"
+type_text "$dialog" '"match42_CK.log" "match42_NK.log"'
+keys "$dialog" Return
+check "the dialog closes" wait_until_gone Open
+
+# File > Save as, a name without extension: saved as .txt, the report byte for byte.
+menu 2
+dialog=$(wait_for_window "Save As")
+check "File > Save as shows the save dialog" test -n "$dialog"
+type_text "$dialog" saved
+keys "$dialog" Return
+check "saved with the default extension" wait_for_file "$work/saved.txt"
+check "the saved report is ruk-report's" same "$work/saved.txt" "$golden"
+
+rm -f "$shot"
+import -window root "$shot"
+check "screenshot taken" test -s "$shot"
+
+# A typed name of a missing log: the error box "Ruk" names it, and the text is emptied.
+menu 1
+dialog=$(wait_for_window Open)
+type_text "$dialog" missing.log
+keys "$dialog" Return
+box=$(wait_for_window Ruk 30 "$window")
+check "a missing log gives an error box captioned exactly Ruk" test -n "$box"
+[ -n "$box" ] && keys "$box" Return
+
+# Quit: the box captioned exactly "Confirm"; Yes (the default, Return) ends the program.
+menu 3
+box=$(wait_for_window Confirm)
+check "Quit asks in a box captioned exactly Confirm" test -n "$box"
+[ -n "$box" ] && keys "$box" Return
+check "Yes ends the program" wait_for_exit "$ruk_pid"
+ruk_pid=
+
+echo "screenshot: $shot"
+summary window

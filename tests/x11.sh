@@ -1,0 +1,129 @@
+# Shared by the tests that drive a real window: a private X display with a window manager, and
+# bounded waits for windows. Source it after tests/lib.sh, then call start_display FOLDER.
+# Needs Xvfb, openbox and xdotool.
+
+xvfb_pid=
+wm_pid=
+
+# start_display FOLDER: starts Xvfb on a free display number (it writes the number once it accepts
+# connections) and openbox on it, so that dialogs and boxes get the keyboard focus as on a
+# desktop. Sets DISPLAY. Logs go to FOLDER.
+start_display() {
+    local folder=$1
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" \
+        2>"$folder/xvfb.log" &
+    xvfb_pid=$!
+    local _
+    for _ in $(seq 200); do
+        [ -s "$folder/display" ] && break
+        sleep 0.05
+    done
+    if [ ! -s "$folder/display" ]; then
+        echo "Xvfb did not start:" >&2
+        cat "$folder/xvfb.log" >&2
+        return 1
+    fi
+    export DISPLAY=":$(head -n 1 "$folder/display")"
+    openbox --sm-disable >"$folder/openbox.log" 2>&1 &
+    wm_pid=$!
+    # openbox is up once it has claimed the screen's window-manager selection.
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    echo "openbox did not start:" >&2
+    cat "$folder/openbox.log" >&2
+    return 1
+}
+
+stop_display() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    wm_pid=
+    xvfb_pid=
+}
+
+# windows_titled TITLE: the ids of the visible windows whose title is exactly TITLE (xdotool's own
+# search ignores case, so "ruk" would find "Ruk" too).
+windows_titled() {
+    local id
+    for id in $(xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && echo "$id"
+    done
+}
+
+# wait_for_window TITLE [SECONDS] [EXCEPT_ID]: prints the id of a visible window whose title is
+# exactly TITLE, other than EXCEPT_ID, once there is one (default: up to 30 seconds); fails
+# otherwise.
+wait_for_window() {
+    local title=$1 tries=$((${2:-30} * 10)) except=${3:-none} id
+    for _ in $(seq "$tries"); do
+        id=$(windows_titled "$title" | grep -v -x -- "$except" | tail -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# wait_until_gone TITLE [SECONDS]: succeeds once no visible window has exactly that title.
+wait_until_gone() {
+    local title=$1 tries=$((${2:-30} * 10))
+    for _ in $(seq "$tries"); do
+        [ -z "$(windows_titled "$title")" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# wait_for_popup_menu [SECONDS]: succeeds once a menu has opened (a visible popup menu window).
+wait_for_popup_menu() {
+    local tries=$((${1:-30} * 10)) id
+    for _ in $(seq "$tries"); do
+        for id in $(xdotool search --onlyvisible --class '.' 2>/dev/null); do
+            xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_MENU' && return 0
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# wait_for_exit PID [SECONDS]: succeeds once the process has ended.
+wait_for_exit() {
+    local pid=$1 tries=$((${2:-30} * 10))
+    for _ in $(seq "$tries"); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# wait_for_file FILE [SECONDS]: succeeds once FILE exists and is no longer growing.
+wait_for_file() {
+    local file=$1 tries=$((${2:-30} * 10)) size=-1 now
+    for _ in $(seq "$tries"); do
+        if [ -e "$file" ]; then
+            now=$(stat -c %s "$file")
+            [ "$now" = "$size" ] && return 0
+            size=$now
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# keys WINDOW KEY...: focuses WINDOW and presses the keys, one after the other.
+keys() {
+    local window=$1
+    shift
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers --delay 50 "$@"
+}
+
+# type_text WINDOW TEXT: focuses WINDOW and types TEXT.
+type_text() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
+    xdotool type --clearmodifiers --delay 20 "$2"
+}

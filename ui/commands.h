@@ -1,0 +1,67 @@
+// What the window's commands do, without a window: Open, Save as, and the texts of their boxes.
+// The Qt window, the Win32 window, ruk-report and the benchmarks all go through here, so that
+// each behaves the same whichever face the program shows. No GUI toolkit is used here.
+//
+// Paths are the file system's bytes as the platform layer takes them (UTF-8 on Windows). Texts
+// meant for the person (box texts) are UTF-8, ready to show.
+#pragma once
+
+#include "report/report.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ruk::commands {
+
+// The window's fixed texts.
+inline constexpr std::string_view windowTitle = "Ruk";
+inline constexpr std::string_view fileMenuCaption = "File";
+inline constexpr std::string_view openCaption = "Open";
+inline constexpr std::string_view saveAsCaption = "Save as";
+inline constexpr std::string_view quitCaption = "Quit";
+inline constexpr std::string_view quitQuestion = "Exit now?";
+inline constexpr std::string_view quitBoxCaption = "Confirm";
+inline constexpr std::string_view errorBoxCaption = "Ruk";
+// The save dialog's default extension, without its dot.
+inline constexpr std::string_view defaultExtension = "txt";
+
+// The report of the logs at `paths`, read in that order into a fresh analysis. Pass full paths:
+// a log's role is read from its path. Throws FileError (naming the log that failed; the logs after
+// it are not read), std::length_error (a log with more games than the store can count) and
+// std::bad_alloc. Allocates the analysis and the report.
+Output reportOf(const std::vector<std::string>& paths);
+
+// A command's outcome as a window shows it: the report, or the text of the error box that ended
+// the command (empty when it succeeded).
+struct Outcome {
+    Output report;
+    std::string error;
+    bool failed() const noexcept { return !error.empty(); }
+};
+
+// File > Open, once the logs are chosen: reportOf(paths), or the error box's text, which names the
+// log that could not be read. Throws std::bad_alloc only, when not even the error text fits.
+Outcome open(const std::vector<std::string>& paths);
+
+// File > Save as, once the file is chosen: writes `bytes` to `path` exactly as `ruk-report -o`
+// writes its report (platform::writeFileAtomically: the file is replaced only once it is complete;
+// a device or a pipe is written into). Returns the error box's text ("Cannot create file ..." or
+// "Stream write error."), or empty text when all was written. Throws std::bad_alloc only.
+std::string saveAs(const std::string& path, std::string_view bytes);
+
+// The save dialog's rule: `path` with "." and defaultExtension added when its file name has no
+// extension ("report" gives "report.txt"; "report.log", "dir.d/report." and a path ending in a
+// separator are left as they are). Throws std::bad_alloc only.
+std::string withDefaultExtension(std::string_view path);
+
+// The error display's text: `text` with a "." added when its last character sorts after ".".
+std::string boxText(std::string_view text);
+
+// The error box's text for the exception being handled; call it inside a catch block only.
+// A log that could not be read gives its error and, after an empty line, its path. Bytes that
+// are not UTF-8 (a path on a POSIX system) are shown one byte per character. Throws
+// std::bad_alloc only.
+std::string currentErrorText();
+
+} // namespace ruk::commands
