@@ -10,5 +10,6 @@ set(RUK_CORE_SOURCES
 if(WIN32)
   list(APPEND RUK_CORE_SOURCES platform/file_io_windows.cpp platform/command_line_windows.cpp)
 else()
-  list(APPEND RUK_CORE_SOURCES platform/file_io_posix.cpp platform/command_line_posix.cpp)
+  list(APPEND RUK_CORE_SOURCES platform/file_io_posix.cpp platform/posix_read.cpp
+       platform/command_line_posix.cpp)
 endif()

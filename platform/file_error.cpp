@@ -26,7 +26,14 @@ std::string ioErrorText(int code) {
 }
 
 FileError::FileError(int code, std::string path)
-    : std::runtime_error(ioErrorText(code)), code_(code), path_(std::move(path)) {}
+    : FileError(code, ioErrorText(code), std::move(path)) {}
+
+FileError::FileError(int code, std::string text, std::string path)
+    : std::runtime_error(std::move(text)), code_(code), path_(std::move(path)) {}
+
+FileError FileError::described(std::string description, std::string path) {
+    return FileError(0, std::move(description), std::move(path));
+}
 
 WriteError::WriteError(Kind kind, std::string text, std::string path)
     : std::runtime_error(std::move(text)), kind_(kind), path_(std::move(path)) {}

@@ -11,15 +11,22 @@ namespace ruk {
 // 106 "Invalid numeric input", otherwise "I/O error N". Throws std::bad_alloc only.
 std::string ioErrorText(int code);
 
-// A log that could not be opened, read or closed. what() is the error text (ioErrorText);
-// path() names the file, as it was handed to the run.
+// A log that could not be opened, read or closed; path() names the file, as it was handed to the
+// run.
 class FileError : public std::runtime_error {
 public:
+    // A failure with an input/output error code: what() is ioErrorText(code).
     FileError(int code, std::string path);
+    // A failure that none of the codes stands for: what() is the system's own description of it,
+    // and code() is 0.
+    static FileError described(std::string description, std::string path);
+
     int code() const noexcept { return code_; }
     const std::string& path() const noexcept { return path_; }
 
 private:
+    FileError(int code, std::string text, std::string path);
+
     int code_;
     std::string path_;
 };

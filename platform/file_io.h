@@ -4,6 +4,8 @@
 // Paths are byte strings: on POSIX passed through unchanged, on Windows read as UTF-8.
 #pragma once
 
+#include "platform/file_error.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,13 +46,16 @@ private:
     std::uint64_t unendedLine_ = 0;
 };
 
-// The input/output error code of a system error number (errno on POSIX, GetLastError() on
-// Windows): the codes of the text table in file_error.h where one fits.
-int ioErrorCode(int systemError) noexcept;
+// The error of a log that failed with the system error number `systemError` (errno on POSIX,
+// GetLastError() on Windows): the input/output code that stands for the same failure (see
+// file_error.h) where there is one, otherwise the system's own description of the error.
+// Throws std::bad_alloc only.
+FileError fileError(int systemError, const std::string& path);
 
 // Writes `bytes` to `path` so that the file is either completely replaced or left as it was: the
 // bytes go to a new file in the same folder, which is renamed over `path` only once complete.
-// No temporary file is left behind on failure. A path that names an existing device or pipe
+// No temporary file is left behind on failure. A symbolic link stays a link: the file it points
+// to is replaced (and made, when the link dangles). A path that names an existing device or pipe
 // (/dev/null, /dev/stdout, a named pipe) is not replaced but written into directly, and may then
 // have received part of the bytes when writing fails. Throws WriteError ("Cannot create file"
 // when the file cannot be created or opened, "Stream write error" when not all bytes could be

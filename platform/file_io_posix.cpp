@@ -2,6 +2,7 @@
 #include "platform/file_io.h"
 
 #include "platform/file_error.h"
+#include "platform/posix_read.h"
 
 #include <cerrno>
 #include <cstring>
@@ -43,32 +44,34 @@ int writeAll(int fd, std::string_view bytes) {
 
 } // namespace
 
-int ioErrorCode(int err) noexcept {
-    // The same numbers Windows gives for the same failures, so both systems say the same.
+FileError fileError(int err, const std::string& path) {
+    // The failures that the input/output codes name, as Windows gives them for the same failure,
+    // so that both systems say the same. Any other error is told in the system's own words: a
+    // code that means something else on Windows (ENETUNREACH is 101, "Disk full" there) would
+    // send the person the wrong way.
     switch (err) {
     case ENOENT:
-        return 2;
+        return FileError(2, path); // File not found
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-        return 3;
+        return FileError(3, path); // Invalid filename
     case EMFILE:
     case ENFILE:
-        return 4;
+        return FileError(4, path); // Too many open files
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
-        return 5;
+        return FileError(5, path); // File access denied
     case ETXTBSY:
     case EBUSY:
-        return 32; // sharing violation
+        return FileError(32, path); // in use elsewhere: Windows' sharing violation
     case ENOSPC:
-        return 101;
-    case EIO:
-        return 1117; // device I/O error
+    case EDQUOT:
+        return FileError(101, path); // Disk full
     default:
-        return err;
+        return FileError::described(describe(err), path);
     }
 }
 
@@ -78,13 +81,13 @@ InputFile::InputFile(const std::string& path) : handle_(-1), path_(path) {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        throw FileError(ioErrorCode(errno), path);
+        throw fileError(errno, path);
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
-        throw FileError(ioErrorCode(err), path);
+        throw fileError(err, path);
     }
     handle_ = fd;
     regular_ = S_ISREG(st.st_mode);
@@ -98,7 +101,7 @@ InputFile::~InputFile() {
 
 std::size_t InputFile::read(char* buffer, std::size_t size) {
     for (;;) {
-        const ssize_t n = ::read(fdOf(handle_), buffer, size);
+        const ssize_t n = detail::readBytes(fdOf(handle_), buffer, size);
         if (n >= 0) {
             if (!regular_) {
                 watchLineLength(buffer, static_cast<std::size_t>(n));
@@ -106,7 +109,7 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
             return static_cast<std::size_t>(n);
         }
         if (errno != EINTR) {
-            throw FileError(ioErrorCode(errno), path_);
+            throw fileError(errno, path_);
         }
     }
 }
@@ -115,39 +118,63 @@ void InputFile::close() {
     const int fd = fdOf(handle_);
     handle_ = -1;
     if (::close(fd) != 0 && errno != EINTR) {
-        throw FileError(ioErrorCode(errno), path_);
+        throw fileError(errno, path_);
     }
 }
 
 namespace {
 
 // Writes into an existing device or pipe (e.g. /dev/null, /dev/stdout, a named pipe).
-void writeIntoDevice(const std::string& path, std::string_view bytes) {
+void writeIntoDevice(const std::string& path, const std::string& given, std::string_view bytes) {
     int fd;
     do {
         fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        throw WriteError::cannotCreate(path, describe(errno));
+        throw WriteError::cannotCreate(given, describe(errno));
     }
     int err = writeAll(fd, bytes);
     if (::close(fd) != 0 && err == 0 && errno != EINTR) {
         err = errno;
     }
     if (err != 0) {
-        throw WriteError::streamWrite(path);
+        throw WriteError::streamWrite(given);
     }
+}
+
+// The file that `path` names once the symbolic links in its last part are followed, as far as
+// they go: a save replaces the file that a link points to and keeps the link, as editors do, and
+// a dangling link gives the path of the file to create. Links in the folders on the way are
+// followed by the system itself. Throws WriteError when the links go round in a loop.
+std::string followLinks(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::path current = path;
+    // The system's own limit on links in a row.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(current, error)) || error) {
+            return current.string();
+        }
+        const fs::path target = fs::read_symlink(current, error);
+        if (error) {
+            return current.string();
+        }
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    throw WriteError::cannotCreate(path, describe(ELOOP));
 }
 
 } // namespace
 
-void writeFileAtomically(const std::string& path, std::string_view bytes) {
+void writeFileAtomically(const std::string& given, std::string_view bytes) {
+    // Messages name the file as the person gave it; the work is done on the file it stands for.
+    const std::string path = followLinks(given);
     // A device or a pipe is written into, as opening it for writing would do; renaming a new
     // file over it would replace the device itself (as root, even /dev/null).
     struct stat target {};
     if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) &&
         !S_ISDIR(target.st_mode)) {
-        writeIntoDevice(path, bytes);
+        writeIntoDevice(path, given, bytes);
         return;
     }
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -157,7 +184,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     std::string temp = (folder / ".ruk-save-XXXXXX").string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        throw WriteError::cannotCreate(path, describe(errno));
+        throw WriteError::cannotCreate(given, describe(errno));
     }
     // Give the new file the permissions an ordinary new file gets, or those of the file it
     // replaces, rather than mkstemp's private 0600.
@@ -182,12 +209,12 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     }
     if (err != 0) {
         ::unlink(temp.c_str());
-        throw WriteError::streamWrite(path);
+        throw WriteError::streamWrite(given);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         err = errno;
         ::unlink(temp.c_str());
-        throw WriteError::cannotCreate(path, describe(err));
+        throw WriteError::cannotCreate(given, describe(err));
     }
 }
 

@@ -73,15 +73,15 @@ std::wstring folderOf(const std::wstring& path) {
 
 } // namespace
 
-int ioErrorCode(int systemError) noexcept {
+FileError fileError(int systemError, const std::string& path) {
     // The system's codes are the input/output error codes themselves.
-    return systemError;
+    return FileError(systemError, path);
 }
 
 InputFile::InputFile(const std::string& path) : handle_(noHandle), path_(path) {
     std::wstring wide;
     if (!toWide(path, wide)) {
-        throw FileError(ioErrorCode(ERROR_INVALID_NAME), path);
+        throw fileError(ERROR_INVALID_NAME, path);
     }
     // Shared for reading only: a log that another program holds open for writing is refused
     // (32), and nobody can start writing to it while it is being read. A folder gives 5.
@@ -89,7 +89,7 @@ InputFile::InputFile(const std::string& path) : handle_(noHandle), path_(path) {
         CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        throw FileError(ioErrorCode(static_cast<int>(GetLastError())), path);
+        throw fileError(static_cast<int>(GetLastError()), path);
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
     // A disk file, or a pipe, console or device (NUL, CON, \\.\pipe\...) that may never end.
@@ -110,7 +110,7 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
         if (err == ERROR_HANDLE_EOF || err == ERROR_BROKEN_PIPE) {
             return 0;
         }
-        throw FileError(ioErrorCode(static_cast<int>(err)), path_);
+        throw fileError(static_cast<int>(err), path_);
     }
     if (!regular_) {
         watchLineLength(buffer, got);
@@ -122,7 +122,7 @@ void InputFile::close() {
     const HANDLE file = handleOf(handle_);
     handle_ = noHandle;
     if (!CloseHandle(file)) {
-        throw FileError(ioErrorCode(static_cast<int>(GetLastError())), path_);
+        throw fileError(static_cast<int>(GetLastError()), path_);
     }
 }
 

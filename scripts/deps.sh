@@ -13,7 +13,9 @@ packages=(
     openbox xdotool
     # Windows build and its tests under wine (scripts/test-windows.sh)
     g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine64 wine
-    # fuzzing with libFuzzer (scripts/fuzz.sh)
+    # the Debian package and its checks (tests/package_test.sh)
+    dpkg-dev lintian desktop-file-utils appstream man-db
+    # fuzzing with libFuzzer (scripts/fuzz.sh); Clang also builds the tests
     clang-14 libclang-rt-14-dev
 )
 

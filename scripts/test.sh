@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with the sanitizers and runs every test.
+# Installs what is missing, then builds and runs every test: with GCC and with Clang (both with
+# the sanitizers and warnings as errors), the Windows build under wine, the Debian package, and
+# one minute of fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake --preset test
-cmake --build --preset test
-ctest --preset test
-# The same core built for Windows, its tests and ruk-report.exe run under wine.
+for preset in test test-clang; do
+    cmake --preset "$preset"
+    cmake --build --preset "$preset"
+    ctest --preset "$preset"
+done
+# The same core built for Windows, its tests and the programs run under wine.
 bash scripts/test-windows.sh
+# The Debian package, checked and installed once.
+bash tests/package_test.sh
 # The fuzz target of the run and the report, for one minute.
 bash scripts/fuzz.sh 60

@@ -146,6 +146,38 @@ TEST_F(Commands, FullDeviceIsAStreamWriteError) {
     EXPECT_EQ(entriesIn(target.path()), 1u);
 }
 
+// Saving onto a symbolic link replaces the file it points to, keeps its permissions and keeps
+// the link; a dangling link makes its file. Relative links are read from the link's folder.
+TEST_F(Commands, SaveAsThroughSymbolicLinks) {
+    TempDir target;
+    const fs::path real = target.write("real.txt", "old report\r\n");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::path link = target.path() / "link.txt";
+    const fs::path chain = target.path() / "chain.txt";
+    fs::create_symlink("real.txt", link); // relative
+    fs::create_symlink(link, chain);      // a link to a link
+    for (const fs::path& name : {link, chain}) {
+        EXPECT_EQ(commands::saveAs(name.string(), golden_ + name.filename().string()), "");
+        EXPECT_TRUE(fs::is_symlink(name));
+        EXPECT_EQ(readBytes(real), golden_ + name.filename().string());
+    }
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    const fs::path dangling = target.path() / "dangling.txt";
+    fs::create_symlink(target.path() / "made.txt", dangling);
+    EXPECT_EQ(commands::saveAs(dangling.string(), golden_), "");
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(readBytes(target.path() / "made.txt"), golden_);
+
+    const fs::path loop = target.path() / "loop.txt";
+    fs::create_symlink(loop, loop);
+    const std::string error = commands::saveAs(loop.string(), golden_);
+    EXPECT_EQ(error.rfind("Cannot create file \"" + loop.string() + "\". ", 0), 0u) << error;
+    EXPECT_TRUE(fs::is_symlink(loop));
+    EXPECT_EQ(entriesIn(target.path()), 6u) << "no temporary file left";
+}
+
 // A path that is not UTF-8 (possible on POSIX) is shown one byte per character.
 TEST(CommandTexts, PathBytesThatAreNotUtf8AreShownAsLatin1) {
     const commands::Outcome outcome = commands::open({"/no/such/\xE9t\xE9.log"});

@@ -21,7 +21,12 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-report_failure() { sed 's/^/  ruk: /' "$work/ruk.log" | tail -n 20; }
+# On a failure: what the program said, and the screen as it was, beside the screenshot.
+report_failure() {
+    sed 's/^/  ruk: /' "$work/ruk.log" | tail -n 20
+    import -window root "${shot%.png}-failed.png" 2>/dev/null &&
+        echo "  the screen: ${shot%.png}-failed.png"
+}
 
 start_display "$work" || exit 1
 cp "$examples/match42_CK.log" "$examples/match42_NK.log" "$work/"
