@@ -5,6 +5,8 @@ set(RUK_CORE_SOURCES
   platform/file_error.cpp
   analysis/run.cpp
   report/report.cpp
+  report/differences.cpp
+  report/blocks.cpp
   platform/input_file.cpp
 )
 if(WIN32)
