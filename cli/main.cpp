@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -20,35 +19,26 @@
 namespace {
 
 constexpr const char* usage =
-    "Usage: ruk-report [-o FILE] LOG...\n"
+    "Usage: ruk-report [--differences] [-o FILE] LOG...\n"
     "Compares game logs and prints one block per game: the deal line,\n"
     "then that game's move line from each LOG, in the order given.\n"
     "\n"
-    "  -o FILE     write the report to FILE (replaced only when complete)\n"
-    "              instead of standard output\n"
-    "  --help      show this help and exit\n"
-    "  --version   show the version and exit\n"
+    "  --differences  instead of the report, print one line per game whose\n"
+    "                 move lines disagree, in game order: the game's number,\n"
+    "                 the position of the first differing move (both from 1)\n"
+    "                 and each LOG's move there (\"-\" where its line has\n"
+    "                 ended), separated by tabs\n"
+    "  -o FILE        write to FILE (replaced only when complete) instead of\n"
+    "                 standard output\n"
+    "  --help         show this help and exit\n"
+    "  --version      show the version and exit\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
-    "2 on a usage error.\n";
+    "2 on a usage error; with --differences, 3 when a game disagrees.\n";
 
 int usageError(const char* message) {
     std::fprintf(stderr, "ruk-report: %s\n%s", message, usage);
     return 2;
-}
-
-// The role of a log is read from its path, and the window hands the run full paths; so does
-// this, making both see the same text. The text goes through char8_t: read as UTF-8 on Windows
-// (a plain string would be read in the ANSI code page there), byte for byte elsewhere.
-std::string fullPath(const std::string& given) {
-    try {
-        const std::filesystem::path full =
-            std::filesystem::absolute(std::u8string(given.begin(), given.end()));
-        const std::u8string text = full.lexically_normal().u8string();
-        return std::string(text.begin(), text.end());
-    } catch (const std::exception&) {
-        return given;
-    }
 }
 
 } // namespace
@@ -57,6 +47,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args = ruk::platform::commandLineArguments(argc, argv);
     std::string outputPath;
     bool haveOutput = false;
+    bool differences = false;
     std::vector<std::string> logs;
     bool optionsDone = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -66,6 +57,8 @@ int main(int argc, char** argv) {
         } else if (!optionsDone && arg == "--help") {
             std::fputs(usage, stdout);
             return 0;
+        } else if (!optionsDone && arg == "--differences") {
+            differences = true;
         } else if (!optionsDone && arg == "--version") {
             std::printf("ruk-report %s\n", RUK_VERSION);
             return 0;
@@ -88,19 +81,25 @@ int main(int argc, char** argv) {
         } else if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
             return usageError(("unknown option " + arg).c_str());
         } else {
-            logs.push_back(fullPath(arg));
+            // The role of a log is read from its path: the same full path as the window's.
+            logs.push_back(ruk::commands::fullPath(arg));
         }
     }
     if (logs.empty()) {
         return usageError("no log given");
     }
 
+    bool disagree = false;
     try {
-        const ruk::Output report = ruk::commands::reportOf(logs);
+        std::string output = ruk::commands::reportOf(logs);
+        if (differences) {
+            output = ruk::commands::differences(output, logs.size());
+            disagree = !output.empty();
+        }
         if (haveOutput) {
-            ruk::platform::writeFileAtomically(outputPath, report);
+            ruk::platform::writeFileAtomically(outputPath, output);
         } else {
-            ruk::platform::writeStandardOutput(report);
+            ruk::platform::writeStandardOutput(output);
         }
     } catch (const ruk::FileError& e) {
         std::fprintf(stderr, "ruk-report: %s: %s\n", e.path().c_str(), e.what());
@@ -119,5 +118,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ruk-report: %s\n", e.what());
         return 1;
     }
-    return 0;
+    return disagree ? 3 : 0;
 }

@@ -73,10 +73,31 @@ check "one game: empty report" empty "$work/stdout"
 run -o "$work/empty.txt" one_game.log
 check "one game: -o creates an empty file" test -f "$work/empty.txt" -a ! -s "$work/empty.txt"
 
+# --differences: one line per disagreeing game, exit status 3; none and 0 when all agree.
+cp "$src/tests/golden/match42_replay_NK.log" "$work/"
+run --differences match42_CK.log match42_NK.log match42_replay_NK.log
+check "--differences lists the disagreeing games" same "$work/stdout" "$src/tests/golden/match42_differences.txt"
+check "--differences exit status when games disagree" is "$status" 3
+run --differences match42_CK.log match42_NK.log
+check "--differences prints nothing when all agree" empty "$work/stdout"
+check "--differences exit status when all agree" is "$status" 0
+run match42_replay_NK.log --differences match42_CK.log
+check "--differences: moves in the order of the logs" is "$(cat "$work/stdout")" \
+    "$(printf '1\t5\tU\tT\n2\t6\t-\tC\n3\t4\tNK\tCK')"
+check "--differences: exit status, option after a log" is "$status" 3
+run --differences -o "$work/differences.txt" match42_CK.log match42_replay_NK.log
+check "--differences -o: exit status" is "$status" 3
+check "--differences -o writes the list" is "$(cut -f 1,2 "$work/differences.txt" | tr '\t\n' ':,')" "1:5,2:6,3:4,"
+check "--differences -o: nothing on standard output" empty "$work/stdout"
+run --differences match42_CK.log missing.log
+check "--differences, missing log: exit status" is "$status" 1
+check "--differences, missing log: nothing on standard output" empty "$work/stdout"
+
 # Usage.
 run --help
 check "--help exit status" is "$status" 0
 check "--help prints the usage" grep -q '^Usage: ruk-report' "$work/stdout"
+check "--help describes --differences" grep -q -- '--differences' "$work/stdout"
 run --version
 check "--version" grep -q '^ruk-report [0-9]' "$work/stdout"
 for args in "" "-o" "-x match42_CK.log" "-o a.txt" "-o a.txt -o b.txt match42_CK.log"; do

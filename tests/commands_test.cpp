@@ -58,6 +58,7 @@ TEST_F(Commands, OpenGivesTheReport) {
     const commands::Outcome outcome = commands::open({ck_, nk_});
     EXPECT_FALSE(outcome.failed());
     EXPECT_EQ(outcome.report, golden_);
+    EXPECT_EQ(outcome.logNames, (std::vector<std::string>{"match42_CK.log", "match42_NK.log"}));
     // Every Open starts from a fresh analysis: the same logs give the same report again.
     EXPECT_EQ(commands::open({ck_, nk_}).report, golden_);
 }
@@ -68,6 +69,17 @@ TEST_F(Commands, OpenOfAMissingLogNamesIt) {
     EXPECT_TRUE(outcome.failed());
     EXPECT_EQ(outcome.error, "File not found.\n\n" + missing);
     EXPECT_TRUE(outcome.report.empty());
+    EXPECT_TRUE(outcome.logNames.empty());
+}
+
+TEST_F(Commands, DifferencesListTheDisagreeingGames) {
+    EXPECT_EQ(commands::differences(golden_, 2), "");
+    // The example's second game with the second log's line cut short, its third with a move
+    // changed: one line each, numbered as the report's games.
+    std::string report = golden_;
+    report.replace(report.find("TTPCUC\r\n\r\n"), 6, "TTPC");
+    report.replace(report.rfind("PPPCKP"), 6, "PPPNKP");
+    EXPECT_EQ(commands::differences(report, 2), "2\t5\tU\t-\n3\t4\tCK\tNK\n");
 }
 
 TEST_F(Commands, SaveAsWritesTheBytesAndReplacesWithoutAsking) {
@@ -198,6 +210,15 @@ TEST(CommandTexts, BoxTextEndsWithAFullStop) {
     for (const auto& [text, shown] : cases) {
         EXPECT_EQ(commands::boxText(text), shown) << text;
     }
+}
+
+TEST(CommandTexts, LogNamesAreTheFileNames) {
+    EXPECT_EQ(commands::logNames({"/a/b/one_CK.log", "two.log", "/c/d\xE9.log"}),
+              (std::vector<std::string>{"one_CK.log", "two.log", "d\xC3\xA9.log"}));
+#ifdef _WIN32
+    EXPECT_EQ(commands::logNames({"C:\\logs\\one.log", "D:two.log"}),
+              (std::vector<std::string>{"one.log", "two.log"}));
+#endif
 }
 
 TEST(CommandTexts, DefaultExtension) {

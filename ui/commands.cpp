@@ -3,9 +3,13 @@
 #include "analysis/run.h"
 #include "platform/file_error.h"
 #include "platform/file_io.h"
+#include "report/blocks.h"
+#include "report/differences.h"
 #include "ui/report_text.h"
 
+#include <charconv>
 #include <exception>
+#include <filesystem>
 #include <new>
 
 namespace ruk::commands {
@@ -22,12 +26,73 @@ Outcome open(const std::vector<std::string>& paths) {
     Outcome outcome;
     try {
         outcome.report = reportOf(paths);
+        outcome.logNames = logNames(paths);
     } catch (...) {
         outcome.report.clear();
         outcome.report.shrink_to_fit();
+        outcome.logNames.clear();
         outcome.error = currentErrorText();
     }
     return outcome;
+}
+
+std::vector<std::string> logNames(const std::vector<std::string>& paths) {
+    std::vector<std::string> names;
+    names.reserve(paths.size());
+    for (const std::string& path : paths) {
+#ifdef _WIN32
+        const std::size_t start = path.find_last_of("/\\:") + 1; // npos + 1 == 0
+#else
+        const std::size_t start = path.find_last_of('/') + 1;
+#endif
+        names.push_back(toShown(std::string_view(path).substr(start)).utf8);
+    }
+    return names;
+}
+
+std::string fullPath(const std::string& given) {
+    // Through char8_t: read as UTF-8 on Windows (a plain string would be read in the ANSI code
+    // page there), byte for byte elsewhere.
+    try {
+        const std::filesystem::path full =
+            std::filesystem::absolute(std::u8string(given.begin(), given.end()));
+        const std::u8string text = full.lexically_normal().u8string();
+        return std::string(text.begin(), text.end());
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return given;
+    }
+}
+
+std::string differences(std::string_view report, std::size_t files) {
+    const SplitLines lines(report);
+    ReportBlocks blocks;
+    blocks.judge(lines, files);
+    std::string out;
+    std::size_t game = 0;
+    char number[24];
+    const auto appendNumber = [&](std::size_t value) {
+        const auto end = std::to_chars(number, number + sizeof number, value).ptr;
+        out.append(number, end);
+    };
+    for (const ReportBlock& block : blocks.blocks()) {
+        ++game;
+        if (!block.disagrees()) {
+            continue;
+        }
+        appendNumber(game);
+        out += '\t';
+        appendNumber(block.firstDifference + 1);
+        for (std::size_t file = 0; file < files; ++file) {
+            const std::string_view move =
+                moveAt(lines.line(block.line + 2 + file), block.firstDifference);
+            out += '\t';
+            out += move.empty() ? std::string_view("-") : move;
+        }
+        out += '\n';
+    }
+    return out;
 }
 
 std::string saveAs(const std::string& path, std::string_view bytes) {

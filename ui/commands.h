@@ -32,17 +32,38 @@ inline constexpr std::string_view defaultExtension = "txt";
 // std::bad_alloc. Allocates the analysis and the report.
 Output reportOf(const std::vector<std::string>& paths);
 
-// A command's outcome as a window shows it: the report, or the text of the error box that ended
-// the command (empty when it succeeded).
+// A command's outcome as a window shows it: the report and the names of its logs, or the text of
+// the error box that ended the command (empty when it succeeded).
 struct Outcome {
     Output report;
+    // The logs' file names in the report's order, one per move line of a block, as logNames gives
+    // them (empty when the command failed).
+    std::vector<std::string> logNames;
     std::string error;
     bool failed() const noexcept { return !error.empty(); }
 };
 
-// File > Open, once the logs are chosen: reportOf(paths), or the error box's text, which names the
-// log that could not be read. Throws std::bad_alloc only, when not even the error text fits.
+// File > Open, once the logs are chosen (and the same for logs dropped on a window or named on
+// its command line): reportOf(paths) and logNames(paths), or the error box's text, which names
+// the log that could not be read. Throws std::bad_alloc only, when not even the error text fits.
 Outcome open(const std::vector<std::string>& paths);
+
+// The file name of each of `paths` (what follows the last separator), in UTF-8 to show beside
+// the logs' move lines. Throws std::bad_alloc only.
+std::vector<std::string> logNames(const std::vector<std::string>& paths);
+
+// `given` as a full, normalised path, as the open dialog would give it: a log's role is read
+// from its path, so a log named on a command line must be read under the same path as when it
+// is chosen in a window. `given` itself when the current folder cannot be found. Throws
+// std::bad_alloc only.
+std::string fullPath(const std::string& given);
+
+// The disagreeing games of `report`, a report of `files` logs, one line per game in game order:
+// the game's number (from 1), the position of its first differing move (from 1), and each log's
+// move there ("-" where its line has ended), separated by tabs, each line ending with LF. Empty
+// when every game agrees. The games are the report's blocks (see report/blocks.h). Throws
+// std::bad_alloc only.
+std::string differences(std::string_view report, std::size_t files);
 
 // File > Save as, once the file is chosen: writes `bytes` to `path` exactly as `ruk-report -o`
 // writes its report (platform::writeFileAtomically: the file is replaced only once it is complete;
