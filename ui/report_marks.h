@@ -1,0 +1,78 @@
+// What a window shows beside and over a report's text, for display only (the text itself and
+// what Save as writes never change): the game's number beside its deal line and the log's file
+// name beside each move line, a mark on the move lines of a game whose logs disagree and a box
+// around each one's moves from the first difference on, and where F8 and Shift+F8 go. No GUI
+// toolkit: each window asks this for the lines it shows and draws them its own way.
+//
+// The games are the blocks of report/blocks.h, found in the text as it stands; after an edit
+// only the lines around it are judged again.
+#pragma once
+
+#include "report/blocks.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ruk {
+
+class ReportMarks {
+public:
+    enum class LineKind {
+        other, // an empty line of a block, or a line outside every block
+        deal,
+        move,
+    };
+
+    // How one line is shown.
+    struct Line {
+        LineKind kind = LineKind::other;
+        std::size_t game = 0; // the game's number, from 1 (deal and move lines)
+        std::size_t log = 0;  // a move line's log, from 0
+        // A move line of a game whose logs disagree: marked as a whole.
+        bool disagrees = false;
+        // Its moves from the first difference on, as bytes boxFrom .. boxTo - 1 of the line;
+        // empty when the line ends before that move.
+        std::size_t boxFrom = 0;
+        std::size_t boxTo = 0;
+    };
+
+    // The report just shown: `text`, written for the logs named `logNames` in their order (one
+    // move line per log in each block). No names: the text is no report, and has no marks.
+    // Throws std::bad_alloc only.
+    void judge(const TextLines& text, std::vector<std::string> logNames);
+
+    // After an edit of the text (see ReportBlocks::edited). Throws std::bad_alloc only.
+    void edited(const TextLines& text, std::size_t first, std::size_t removed, std::size_t added);
+
+    // How line `index` of `text` (the text as judged last) is shown. O(log games).
+    Line line(const TextLines& text, std::size_t index) const;
+
+    // The text beside a line: the game's number beside its deal line, the log's name beside a
+    // move line, nothing beside the others. Throws std::bad_alloc only.
+    std::string marginText(const Line& line) const;
+
+    // The logs' names, and the number of games, to size the margin by.
+    std::span<const std::string> logNames() const noexcept { return logNames_; }
+    std::size_t games() const noexcept { return blocks_.blocks().size(); }
+
+    // F8 and Shift+F8 from the caret's line: the deal line of the next disagreeing game after
+    // `caretLine`, or of the last one before the game that holds `caretLine` (or before the line
+    // itself, outside every game). Both go round from the last game to the first and back; npos
+    // when no game disagrees.
+    std::size_t nextDisagreement(std::size_t caretLine) const noexcept;
+    std::size_t previousDisagreement(std::size_t caretLine) const noexcept;
+    // The last line (the closing empty line) of the game whose deal line is `dealLine`.
+    std::size_t lastLineOf(std::size_t dealLine) const noexcept {
+        return dealLine + blocks_.blockLines() - 1;
+    }
+
+    static constexpr std::size_t npos = ReportBlocks::npos;
+
+private:
+    std::vector<std::string> logNames_;
+    ReportBlocks blocks_;
+};
+
+} // namespace ruk
