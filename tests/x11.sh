@@ -78,12 +78,15 @@ wait_until_gone() {
     return 1
 }
 
-# wait_for_popup_menu [SECONDS]: succeeds once a menu has opened (a visible popup menu window).
+# wait_for_popup_menu [SECONDS] [CLASS]: succeeds once a menu has opened: a visible popup window
+# (of the window class CLASS if given), which the window manager does not manage. Qt marks only
+# the first popup of a menu as a menu window, so the window type alone does not tell.
 wait_for_popup_menu() {
-    local tries=$((${1:-30} * 10)) id
+    local tries=$((${1:-30} * 10)) class=${2:-.} id
     for _ in $(seq "$tries"); do
-        for id in $(xdotool search --onlyvisible --class '.' 2>/dev/null); do
+        for id in $(xdotool search --onlyvisible --class "$class" 2>/dev/null); do
             xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_MENU' && return 0
+            xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
         done
         sleep 0.1
     done
