@@ -75,6 +75,8 @@ check "one game: -o creates an empty file" test -f "$work/empty.txt" -a ! -s "$w
 
 # --differences: one line per disagreeing game, exit status 3; none and 0 when all agree.
 cp "$src/tests/golden/match42_replay_NK.log" "$work/"
+run match42_CK.log match42_NK.log match42_replay_NK.log
+check "report of three logs" same "$work/stdout" "$src/tests/golden/match42_with_replay.txt"
 run --differences match42_CK.log match42_NK.log match42_replay_NK.log
 check "--differences lists the disagreeing games" same "$work/stdout" "$src/tests/golden/match42_differences.txt"
 check "--differences exit status when games disagree" is "$status" 3

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The real window `ruk` on a private X display with a window manager, driven by keyboard and mouse
 # as a person would: File > Open with the two example logs typed into the dialog, File > Save as
-# with a name typed without extension, a typed missing log, and Quit. Leaves a screenshot of the
-# window with the report in it.
+# with a name typed without extension, a typed missing log, and Quit; then `ruk LOG...` with three
+# logs whose games disagree. Leaves a screenshot of the window with the report in it, and one of
+# the marked report (SCREENSHOT with "-marks" before ".png").
 # Usage: end_to_end.sh PATH/TO/ruk SCREENSHOT.png
 set -u
 exe=$1
 shot=$2
+marks_shot=${shot%.png}-marks.png
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/lib.sh
 . "$here/../lib.sh"
@@ -45,7 +47,7 @@ check "window is 543 high plus a menu bar" test "$height" -gt 543 -a "$height" -
 # menu ITEM: opens File with the mouse and picks its ITEM-th item with the keyboard.
 menu() {
     xdotool mousemove --window "$window" 20 10 click 1
-    wait_for_popup_menu 10
+    check "File opens" wait_for_popup_menu 10 ruk
     keys "$window" $(printf 'Down %.0s' $(seq "$1")) Return
 }
 
@@ -87,5 +89,32 @@ check "Quit asks in a box captioned exactly Confirm" test -n "$box"
 check "Yes ends the program" wait_for_exit "$ruk_pid"
 ruk_pid=
 
+# `ruk LOG...`, as the desktop entry starts it: the logs are opened at start. All three games
+# disagree, so the screenshot shows the margin and the marks.
+cp "$here/../golden/match42_replay_NK.log" "$work/"
+(cd "$work" && QT_QPA_PLATFORM=xcb exec "$exe" match42_CK.log match42_NK.log \
+    match42_replay_NK.log) >"$work/ruk.log" 2>&1 &
+ruk_pid=$!
+window=$(wait_for_window Ruk)
+check "ruk LOG... shows a window" test -n "$window"
+[ -n "$window" ] || { summary window; exit 1; }
+menu 2
+dialog=$(wait_for_window "Save As")
+type_text "$dialog" marked
+keys "$dialog" Return
+check "ruk LOG... opened the logs at start" wait_for_file "$work/marked.txt"
+check "their report, as ruk-report writes it" same "$work/marked.txt" \
+    "$here/../golden/match42_with_replay.txt"
+keys "$window" F8 F8
+rm -f "$marks_shot"
+import -window root "$marks_shot"
+check "screenshot of the marks taken" test -s "$marks_shot"
+menu 3
+box=$(wait_for_window Confirm)
+[ -n "$box" ] && keys "$box" Return
+check "Quit ends it" wait_for_exit "$ruk_pid"
+ruk_pid=
+
 echo "screenshot: $shot"
+echo "screenshot of the marks: $marks_shot"
 summary window

@@ -4,17 +4,20 @@
 #include "temp_dir.h"
 #include "ui/qt/form1.h"
 #include "ui/qt/logs_dialog.h"
+#include "ui/qt/testo_marks.h"
 #include "ui/report_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -111,6 +114,71 @@ void goToEnd(TForm1& form) {
     form.Testo->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
 }
 
+// What Testo shows beside and over line `line`.
+QString marginText(const TForm1& form, int line) {
+    const auto l = static_cast<unsigned long>(line);
+    const long length =
+        form.Testo->SendScintilla(QsciScintilla::SCI_MARGINGETTEXT, l, static_cast<void*>(nullptr));
+    QByteArray text(length + 1, '\0');
+    form.Testo->SendScintilla(QsciScintilla::SCI_MARGINGETTEXT, l, static_cast<void*>(text.data()));
+    return QString::fromUtf8(text.constData()).trimmed();
+}
+
+bool marked(const TForm1& form, int line) {
+    const long markers =
+        form.Testo->SendScintilla(QsciScintilla::SCI_MARKERGET, static_cast<unsigned long>(line));
+    return (markers & (1L << ruk::TestoMarks::lineMarker)) != 0;
+}
+
+// The boxed columns of a line, as "from-to" (bytes from the line's start), or "" when none.
+QString box(const TForm1& form, int line) {
+    const auto send = [&form](unsigned int message, unsigned long w, long l = 0) {
+        return form.Testo->SendScintilla(message, w, l);
+    };
+    const int indicator = ruk::TestoMarks::boxIndicator;
+    const long start = send(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = send(QsciScintilla::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    const bool atStart = send(QsciScintilla::SCI_INDICATORVALUEAT, indicator, start) != 0;
+    const long from = atStart ? start : send(QsciScintilla::SCI_INDICATOREND, indicator, start);
+    if (from >= end || (!atStart && from <= start)) {
+        return QString();
+    }
+    const long to = std::min(end, send(QsciScintilla::SCI_INDICATOREND, indicator, from));
+    return QStringLiteral("%1-%2").arg(from - start).arg(to - start);
+}
+
+// Every line's margin text, mark and box, one line of text each, to compare at once.
+QStringList shownMarks(const TForm1& form, int lines) {
+    QStringList shown;
+    for (int line = 0; line < lines; ++line) {
+        shown << QStringLiteral("%1|%2|%3")
+                     .arg(marginText(form, line), marked(form, line) ? "marked" : "",
+                          box(form, line));
+    }
+    return shown;
+}
+
+int caretLine(const TForm1& form) {
+    const long caret = form.Testo->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+    return static_cast<int>(form.Testo->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION,
+                                                      static_cast<unsigned long>(caret)));
+}
+
+// Drops `urls` on `target` as a file manager would.
+bool drop(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    return dropped.isAccepted();
+}
+
 } // namespace
 
 class Form1Test : public QObject {
@@ -118,8 +186,9 @@ class Form1Test : public QObject {
 
 private:
     std::unique_ptr<TempDir> dir_;
-    QString ck_; // the example match seen by the CK player
-    QString nk_; // and by the NK player
+    QString ck_;     // the example match seen by the CK player
+    QString nk_;     // and by the NK player
+    QString replay_; // the NK player's log replayed with three games going astray
     QString golden_;
     QStringList errors_;
 
@@ -148,8 +217,12 @@ private slots:
         for (const char* name : {"match42_CK.log", "match42_NK.log"}) {
             std::filesystem::copy_file(examples / name, dir_->path() / name);
         }
+        std::filesystem::copy_file(std::filesystem::path(RUK_SOURCE_DIR) / "tests" / "golden" /
+                                       "match42_replay_NK.log",
+                                   dir_->path() / "match42_replay_NK.log");
         ck_ = file("match42_CK.log");
         nk_ = file("match42_NK.log");
+        replay_ = file("match42_replay_NK.log");
         golden_ = QStringLiteral(RUK_SOURCE_DIR "/tests/golden/match42.txt");
     }
 
@@ -484,6 +557,165 @@ private slots:
         QTimer::singleShot(600, &form, [] { QCoreApplication::exit(7); });
         QCOMPARE(runEventLoop(), 7);
         QVERIFY(form.isVisible());
+    }
+
+    // The report of three logs whose games all disagree somewhere: each one's margin text, mark
+    // and box. The text and what Save as writes stay the report. Leaves a screenshot.
+    void marksAndMarginOfADisagreeingReport() {
+        const QString saved = file("marked.txt");
+        auto form = makeForm(QStringList{ck_, nk_, replay_}, saved);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->FileOpen->trigger();
+        QVERIFY(errors_.isEmpty());
+        const QStringList expected = {
+            "1||",
+            "||",
+            "match42_CK.log|marked|4-10", // CPPTTTUNCK: T against U at move 5
+            "match42_NK.log|marked|4-10",
+            "match42_replay_NK.log|marked|4-10",
+            "||",
+            "2||",
+            "||",
+            "match42_CK.log|marked|5-6", // TTPCUC: the C that the third line lacks
+            "match42_NK.log|marked|5-6",
+            "match42_replay_NK.log|marked|", // TTPCU: ended there, nothing to box
+            "||",
+            "3||",
+            "||",
+            "match42_CK.log|marked|3-6", // PPPCKP: CK against NK
+            "match42_NK.log|marked|3-6",
+            "match42_replay_NK.log|marked|3-6",
+            "||",
+            "||",
+        };
+        QTRY_COMPARE(shownMarks(*form, static_cast<int>(expected.size())), expected);
+        QVERIFY(form->Testo->marginWidth(0) > 0);
+
+        const std::string report = reportOf({ck_, nk_, replay_}, *dir_);
+        QCOMPARE(form->outputBytes(), report);
+        form->Saveas1->trigger();
+        QCOMPARE(readBytes(saved), report);
+
+        QVERIFY(form->grab().save(QStringLiteral(RUK_MARKS_SCREENSHOT)));
+        qInfo("screenshot of the marked report: %s", RUK_MARKS_SCREENSHOT);
+    }
+
+    // Typing re-judges the game being edited; a line break that breaks a game renumbers the rest.
+    void marksFollowEdits() {
+        auto form = makeForm(QStringList{ck_, nk_});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->FileOpen->trigger();
+        QTRY_COMPARE(marginText(*form, 5), QStringLiteral("2"));
+        QVERIFY(!marked(*form, 2));
+
+        // A move typed at the end of the first game's first line: that game disagrees.
+        form->Testo->setCursorPosition(2, 10);
+        QTest::keyClicks(form->Testo, "P");
+        QTRY_VERIFY(marked(*form, 2));
+        QTRY_COMPARE(box(*form, 2), QStringLiteral("10-11"));
+        QVERIFY(marked(*form, 3));
+        QCOMPARE(box(*form, 3), QString());
+        QVERIFY(!marked(*form, 7));
+
+        // Taken back: it agrees again.
+        QTest::keyClick(form->Testo, Qt::Key_Backspace);
+        QTRY_VERIFY(!marked(*form, 2));
+        QCOMPARE(box(*form, 2), QString());
+
+        // A line break in a move line: the first game is a game no more, the second is now 1.
+        QTest::keyClick(form->Testo, Qt::Key_Return);
+        QTRY_COMPARE(marginText(*form, 6), QStringLiteral("1"));
+        QCOMPARE(marginText(*form, 0), QString());
+        QCOMPARE(marginText(*form, 2), QString());
+        std::string broken = readBytes(golden_);
+        broken.insert(broken.find("CPPTTTUNCK") + 10, "\r\n");
+        QCOMPARE(form->outputBytes(), broken);
+    }
+
+    void f8GoesToTheNextAndPreviousDisagreement() {
+        // Four games; the second and the fourth disagree.
+        const std::string report = "a   b\r\n\r\nCKP\r\nCKP\r\n\r\n"
+                                   "c   d\r\n\r\nCKP\r\nNKP\r\n\r\n"
+                                   "e   f\r\n\r\nU\r\nU\r\n\r\n"
+                                   "g   h\r\n\r\nT\r\nTT\r\n\r\n";
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.setOutput(report, {"one.log", "two.log"});
+        QCOMPARE(caretLine(form), 0);
+        const QList<QPair<Qt::KeyboardModifiers, int>> steps = {
+            {Qt::NoModifier, 5},     {Qt::NoModifier, 15}, {Qt::NoModifier, 5}, // round
+            {Qt::ShiftModifier, 15},                                            // and back
+            {Qt::ShiftModifier, 5},
+        };
+        for (const auto& [modifiers, line] : steps) {
+            QTest::keyClick(form.Testo, Qt::Key_F8, modifiers);
+            QCOMPARE(caretLine(form), line);
+        }
+        // From a move line, Shift+F8 goes to the game before its own.
+        form.Testo->setCursorPosition(17, 0);
+        QTest::keyClick(form.Testo, Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(caretLine(form), 5);
+        QCOMPARE(form.outputBytes(), report);
+        QCOMPARE(form.FileMenu->actions().size(), 3);
+    }
+
+    // Logs dropped on the text or on the window: the same Open as the menu, in the drop's order.
+    void droppedLogsAreOpenedInTheirOrder() {
+        auto form = makeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->setOutput("earlier text\r\n");
+        QVERIFY(drop(form->Testo->viewport(),
+                     {QUrl::fromLocalFile(replay_), QUrl::fromLocalFile(ck_)}));
+        const std::string report = reportOf({replay_, ck_}, *dir_);
+        QVERIFY(report != reportOf({ck_, replay_}, *dir_));
+        QTRY_COMPARE(form->outputBytes(), report);
+        QTRY_COMPARE(marginText(*form, 2), QStringLiteral("match42_replay_NK.log"));
+        QCOMPARE(marginText(*form, 3), QStringLiteral("match42_CK.log"));
+
+        QVERIFY(drop(form.get(), {QUrl::fromLocalFile(ck_), QUrl::fromLocalFile(nk_)}));
+        QTRY_COMPARE(form->outputBytes(), readBytes(golden_));
+
+        // A log that cannot be read: the error box names it and the text is emptied.
+        const QString missing = file("dropped_missing.log");
+        QVERIFY(drop(form->Testo->viewport(), {QUrl::fromLocalFile(missing)}));
+        QTRY_COMPARE(errors_, QStringList{QStringLiteral("File not found.\n\n") +
+                                          QDir::toNativeSeparators(missing)});
+        QCOMPARE(form->outputBytes(), std::string());
+
+        // Something that is not a local file opens nothing.
+        form->setOutput("kept\r\n");
+        const QList<QUrl> page{QUrl(QStringLiteral("https://example.org/a.log"))};
+        QVERIFY(!drop(form.get(), page));
+        drop(form->Testo->viewport(), page); // QScintilla takes it, and does nothing with it
+        QTest::qWait(50);
+        QCOMPARE(form->outputBytes(), std::string("kept\r\n"));
+        QCOMPARE(errors_.size(), 1);
+    }
+
+    // `ruk LOG...`: the logs as full paths, in their order, opened as File > Open would.
+    void logsOnTheCommandLineAreOpened() {
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(q(dir_->path().string())));
+        std::string program = "ruk";
+        std::string first = "match42_CK.log";
+        std::string second = "./sub/../match42_NK.log";
+        char* argv[] = {program.data(), first.data(), second.data(), nullptr};
+        const std::vector<std::string> logs = ruk::logsOnCommandLine(3, argv);
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(logs, (std::vector<std::string>{ck_.toStdString(), nk_.toStdString()}));
+        QVERIFY(ruk::logsOnCommandLine(1, argv).empty());
+
+        auto form = makeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->openLogs(logs);
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(form->outputBytes(), readBytes(golden_));
+        QTRY_COMPARE(marginText(*form, 3), QStringLiteral("match42_NK.log"));
     }
 
     void closingTheWindowEndsWithoutAQuestion() {

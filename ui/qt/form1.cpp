@@ -2,11 +2,14 @@
 
 #include "ui/commands.h"
 #include "ui/qt/logs_dialog.h"
+#include "ui/qt/testo_marks.h"
 #include "ui/report_text.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -14,12 +17,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace ruk {
@@ -78,6 +85,25 @@ void setUpApplication() {
     QGuiApplication::setDesktopFileName(QStringLiteral("ruk"));
 }
 
+std::vector<std::string> logsOnCommandLine(int argc, char** argv) {
+    std::vector<std::string> logs;
+#ifdef Q_OS_WIN
+    // argv is in the ANSI code page there; Qt has the arguments as the system passed them.
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        logs.push_back(commands::fullPath(toCorePath(arguments[i])));
+    }
+#else
+    // The file system's own bytes, exactly.
+    for (int i = 1; i < argc; ++i) {
+        logs.push_back(commands::fullPath(argv[i]));
+    }
+#endif
+    return logs;
+}
+
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(text(commands::windowTitle));
@@ -98,6 +124,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(Saveas1, &QAction::triggered, this, &TForm1::Saveas1Click);
     connect(Quit1, &QAction::triggered, this, &TForm1::Quit1Click);
 
+    NextDisagreement = new QAction(this);
+    NextDisagreement->setObjectName(QStringLiteral("NextDisagreement"));
+    NextDisagreement->setShortcut(QKeySequence(Qt::Key_F8));
+    PreviousDisagreement = new QAction(this);
+    PreviousDisagreement->setObjectName(QStringLiteral("PreviousDisagreement"));
+    PreviousDisagreement->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    addActions({NextDisagreement, PreviousDisagreement});
+
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(testoLeft, testoTop, testoRight, testoBottom);
@@ -106,8 +140,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     layout->addWidget(Testo);
     setCentralWidget(client);
     setUpTesto();
+    Marks = new TestoMarks(Testo);
+    Marks->setObjectName(QStringLiteral("Marks"));
+    connect(NextDisagreement, &QAction::triggered, Marks, &TestoMarks::goToNext);
+    connect(PreviousDisagreement, &QAction::triggered, Marks, &TestoMarks::goToPrevious);
     setUpDialogs();
     placeOnScreen();
+    // Logs dropped anywhere on the window; on Testo they would otherwise become text.
+    setAcceptDrops(true);
+    Testo->viewport()->installEventFilter(this);
     Testo->setFocus();
 }
 
@@ -194,22 +235,89 @@ void TForm1::FileOpenClick() {
     if (!chosen) {
         return;
     }
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(chosen->size()));
+    for (const QString& path : *chosen) {
+        paths.push_back(toCorePath(path));
+    }
+    openLogs(paths);
+}
+
+void TForm1::openLogs(const std::vector<std::string>& paths) {
     setOutput({});
     commands::Outcome outcome;
     {
         const BusyCursor busy;
-        std::vector<std::string> paths;
-        paths.reserve(static_cast<std::size_t>(chosen->size()));
-        for (const QString& path : *chosen) {
-            paths.push_back(toCorePath(path));
-        }
         outcome = commands::open(paths);
     }
     if (outcome.failed()) {
         prompts.showError(text(outcome.error));
         return;
     }
-    setOutput(outcome.report);
+    setOutput(outcome.report, std::move(outcome.logNames));
+}
+
+bool TForm1::acceptsDrop(const QMimeData* data) const {
+    if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
+        return false;
+    }
+    const QList<QUrl> urls = data->urls();
+    return std::all_of(urls.cbegin(), urls.cend(),
+                       [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+void TForm1::openDropped(const QMimeData* data) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : data->urls()) {
+        paths.push_back(toCorePath(url.toLocalFile()));
+    }
+    // After the drop has ended: the run and any error box would hold up the program the files
+    // were dragged from.
+    QMetaObject::invokeMethod(
+        this, [this, paths = std::move(paths)] { openLogs(paths); }, Qt::QueuedConnection);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (acceptsDrop(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+    if (acceptsDrop(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    if (acceptsDrop(event->mimeData())) {
+        event->acceptProposedAction();
+        openDropped(event->mimeData());
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Testo->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (acceptsDrop(static_cast<QDropEvent*>(event)->mimeData())) {
+                static_cast<QDropEvent*>(event)->acceptProposedAction();
+                return true;
+            }
+            break;
+        case QEvent::Drop:
+            if (acceptsDrop(static_cast<QDropEvent*>(event)->mimeData())) {
+                static_cast<QDropEvent*>(event)->acceptProposedAction();
+                openDropped(static_cast<QDropEvent*>(event)->mimeData());
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::Saveas1Click() {
@@ -233,9 +341,10 @@ void TForm1::Quit1Click() {
     }
 }
 
-void TForm1::setOutput(std::string_view report) {
+void TForm1::setOutput(std::string_view report, std::vector<std::string> logNames) {
     const ShownText shown = toShown(report);
     eightBit_ = shown.eightBit;
+    Marks->forget();
     // In one piece, outside the undo history: the report is where editing starts.
     Testo->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL);
     Testo->SendScintilla(QsciScintilla::SCI_CLEARALL);
@@ -245,6 +354,7 @@ void TForm1::setOutput(std::string_view report) {
     Testo->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
     Testo->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
     Testo->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
+    Marks->reportShown(std::move(logNames));
 }
 
 std::string_view TForm1::editorText() const {

@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QAction;
+class QMimeData;
 class QFileDialog;
 class QMenu;
 class QMenuBar;
@@ -20,10 +22,16 @@ class QsciScintilla;
 namespace ruk {
 
 class LogsDialog;
+class TestoMarks;
 
 // Names the application ("ruk", for the desktop entry and the window class). Call once, right
 // after the QApplication is made.
 void setUpApplication();
+
+// The logs named on the program's command line (`ruk LOG...`, as a file manager's "Open with" and
+// the desktop entry start it), as full paths, in their order; call after the QApplication has
+// taken its own options out of argc and argv. Throws std::bad_alloc only.
+std::vector<std::string> logsOnCommandLine(int argc, char** argv);
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -57,6 +65,11 @@ public:
     QAction* FileOpen;
     QAction* Saveas1;
     QAction* Quit1;
+    // F8 and Shift+F8, in no menu: the next and the previous game whose logs disagree.
+    QAction* NextDisagreement;
+    QAction* PreviousDisagreement;
+    // The marks and margin of the report in Testo.
+    TestoMarks* Marks;
 
     // The output as it stands, in the report's own bytes: the report exactly as the run wrote it,
     // with the user's edits (see ShownText in ui/report_text.h).
@@ -64,7 +77,14 @@ public:
     // What Save as writes: outputBytes() with every line followed by CR LF.
     std::string savedBytes() const;
     // Replaces the whole output, in one call, and makes it the text Save as starts from.
-    void setOutput(std::string_view report);
+    // `logNames`: the logs of the report, one per move line of a block, for its marks and margin;
+    // none when the text is not a report.
+    void setOutput(std::string_view report, std::vector<std::string> logNames = {});
+
+    // Open, once the logs are chosen, dropped on the window or named on its command line: reads
+    // the logs at `paths` (full paths, in the platform layer's bytes) into a fresh analysis and
+    // shows their report in place of the output, or the error box naming the log that failed.
+    void openLogs(const std::vector<std::string>& paths);
 
 public slots:
     // File > Open: asks for logs, reads them and shows their comparison report.
@@ -74,7 +94,16 @@ public slots:
     // File > Quit: ends the program once the user says yes.
     void Quit1Click();
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Logs dropped on Testo or the window: accepted when they are all local files.
+    bool acceptsDrop(const QMimeData* data) const;
+    void openDropped(const QMimeData* data);
     // Asks for a file name and writes the output to it (Save as).
     void registra();
     void setUpTesto();

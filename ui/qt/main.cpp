@@ -1,8 +1,10 @@
-// ruk: the window that compares game logs.
+// ruk: the window that compares game logs. `ruk LOG...` opens the logs at start, as File > Open
+// would.
 #include "ui/qt/form1.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -12,5 +14,10 @@ int main(int argc, char** argv) {
         QIcon::fromTheme(QStringLiteral("ruk"), QIcon(QStringLiteral(":/ruk.png"))));
     ruk::TForm1 form;
     form.show();
+    const std::vector<std::string> logs = ruk::logsOnCommandLine(argc, argv);
+    if (!logs.empty()) {
+        // Once the window is up, so that an error box has it to stand on.
+        QTimer::singleShot(0, &form, [&form, logs] { form.openLogs(logs); });
+    }
     return QApplication::exec();
 }
