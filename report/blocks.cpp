@@ -141,11 +141,21 @@ void ReportBlocks::edited(const TextLines& text, std::size_t first, std::size_t 
                                                [](const ReportBlock& block, std::size_t l) {
                                                    return block.line < l;
                                                });
-    for (auto block = resume; block != blocks_.end(); ++block) {
-        block->line = block->line + added - removed;
+    if (added != removed) {
+        for (auto block = resume; block != blocks_.end(); ++block) {
+            block->line = block->line + added - removed;
+        }
     }
-    const auto at = blocks_.erase(keptEnd, resume);
-    blocks_.insert(at, found.begin(), found.end());
+    // The blocks found in place of those read again: copied over them, and only the surplus or
+    // the shortfall moves the blocks after them (an edit within a game moves none).
+    const auto replaced = static_cast<std::size_t>(resume - keptEnd);
+    const std::size_t kept = std::min(replaced, found.size());
+    const auto end = std::copy_n(found.begin(), kept, keptEnd);
+    if (found.size() > kept) {
+        blocks_.insert(end, found.begin() + static_cast<std::ptrdiff_t>(kept), found.end());
+    } else {
+        blocks_.erase(end, resume);
+    }
 }
 
 std::size_t ReportBlocks::blockAt(std::size_t line) const noexcept {
