@@ -8,6 +8,9 @@ the NK role, as the two players of one series would log it.
 
 --line-scale N makes every line about N times as long without changing what it means (the
 padding goes where the analysis ignores it), to check that memory does not follow line length.
+
+--disagree F makes the NK player's log see one move of a game wrong in about that fraction of the
+games, so that the logs of a series disagree there (the games themselves stay the same).
 """
 import argparse
 import os
@@ -43,8 +46,23 @@ def game_lines(rng, role):
     return out
 
 
-def write_log(path, role, size, seed, scale):
+def misread_one_move(rng, lines):
+    """The game's records with the view of one turn changed."""
+    turns = [i for i, (_, code, _) in enumerate(lines) if code in ("PM", "RM")]
+    if not turns:
+        return lines
+    i = rng.choice(turns)
+    kind, code, data = lines[i]
+    fields = data.split(";")
+    fields[1] = rng.choice([v for v in VIEWS if v != fields[1]])
+    lines[i] = (kind, code, ";".join(fields))
+    return lines
+
+
+def write_log(path, role, size, seed, scale, disagree=0.0):
     rng = random.Random(seed)
+    # Its own generator, so that the games are the same whatever is misread.
+    astray = random.Random(seed + 7919)
     # Every game of the series is built once and shared by both players' logs, so the files of
     # one seed line up game by game like real logs of the same series.
     pad_first = "0" * (12 * (scale - 1))
@@ -55,7 +73,10 @@ def write_log(path, role, size, seed, scale):
         f.write(f"0:TF:{role}:\r\n")
         chunk = []
         while written < size:
-            for kind, code, data in game_lines(rng, role):
+            lines = game_lines(rng, role)
+            if role == "NK" and disagree > 0 and astray.random() < disagree:
+                lines = misread_one_move(astray, lines)
+            for kind, code, data in lines:
                 seq += 1
                 line = f"{pad_first}{seq}:{kind}:{code}:{data}{pad_data}\r\n"
                 chunk.append(line)
@@ -73,6 +94,7 @@ def main():
     ap.add_argument("--total-mb", type=float, default=200)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--line-scale", type=int, default=1)
+    ap.add_argument("--disagree", type=float, default=0.0)
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     size = int(args.total_mb * 1e6 / args.files)
@@ -80,7 +102,7 @@ def main():
         role = "CK" if i % 2 == 0 else "NK"
         path = os.path.join(args.out, f"series{i // 2:02d}_{role}.log")
         # Both players of a series get the same games (same seed), each from their own side.
-        write_log(path, role, size, args.seed * 1000 + i // 2, args.line_scale)
+        write_log(path, role, size, args.seed * 1000 + i // 2, args.line_scale, args.disagree)
         print(path)
 
 

@@ -1,20 +1,110 @@
 // Time from the logs chosen in the Open dialog to the report shown in the window, on Qt's
-// offscreen platform: the run, the report, filling Testo and painting it once.
+// offscreen platform: the run, the report, filling Testo and painting it once; with the marks of
+// disagreeing games and the margin, and without them. Then what one key press costs in the middle
+// of that report, with the marks following the edit and without.
 // Usage: ruk-window-bench RUNS LOG...
-// Prints the median seconds of the window, the report's line count, and the median seconds of
-// the analysis and report alone (what the window adds is the difference).
+// Prints one line: the median seconds of the window without marks and with them, the report's
+// line count, the median seconds of the analysis and report alone, the median milliseconds of a
+// typed letter without marks and with them, the same for a line break, the number of games and
+// the number of disagreeing games; then, without the window, the milliseconds of judging the
+// whole report and the microseconds of judging it again around an edited line and around an
+// added line.
+#include "report/blocks.h"
 #include "ui/commands.h"
 #include "ui/qt/form1.h"
+#include "ui/qt/testo_marks.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
+
+namespace {
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(end - start).count();
+}
+
+// The median milliseconds of `presses` presses of `key` (with `text`) in the middle of the
+// report, each until the window has drawn it; each press is undone afterwards, untimed.
+double keyMilliseconds(ruk::TForm1& form, int key, const QString& text, int presses) {
+    QsciScintilla& testo = *form.Testo;
+    const long lines = testo.SendScintilla(QsciScintilla::SCI_GETLINECOUNT);
+    std::vector<double> times;
+    for (int press = 0; press < presses; ++press) {
+        testo.setCursorPosition(static_cast<int>(lines / 2) + press * 7, 0);
+        QApplication::processEvents();
+        times.push_back(1000 * seconds([&] {
+                            QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+                            QApplication::sendEvent(&testo, &down);
+                            QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+                            QApplication::sendEvent(&testo, &up);
+                            QApplication::processEvents();
+                            testo.viewport()->repaint();
+                        }));
+        testo.SendScintilla(QsciScintilla::SCI_UNDO);
+    }
+    QApplication::processEvents();
+    return median(times);
+}
+
+// `base` with an empty line added before line `added`.
+class WithLineAdded final : public ruk::TextLines {
+public:
+    WithLineAdded(const ruk::TextLines& base, std::size_t added) : base_(base), added_(added) {}
+    std::size_t count() const override { return base_.count() + 1; }
+    std::string_view line(std::size_t index) const override {
+        return index < added_ ? base_.line(index) : index == added_ ? "" : base_.line(index - 1);
+    }
+
+private:
+    const ruk::TextLines& base_;
+    std::size_t added_;
+};
+
+// Judging the whole report, and again around one line of its middle: the median milliseconds of
+// the first, and microseconds of the others (an edit within the line, and a line added before
+// it and taken away again, half of that pair each).
+void judgingTimes(const ruk::Output& report, std::size_t files, int runs, double& whole,
+                  double& edited, double& added) {
+    const ruk::SplitLines lines(report);
+    ruk::ReportBlocks blocks;
+    std::vector<double> wholes;
+    for (int run = 0; run < runs; ++run) {
+        wholes.push_back(1000 * seconds([&] { blocks.judge(lines, files); }));
+    }
+    whole = median(wholes);
+    const std::size_t middle = lines.count() / 2;
+    const WithLineAdded more(lines, middle);
+    std::vector<double> edits;
+    std::vector<double> adds;
+    for (int run = 0; run < 101; ++run) {
+        edits.push_back(1e6 * seconds([&] { blocks.edited(lines, middle, 1, 1); }));
+        adds.push_back(1e6 / 2 * seconds([&] {
+                           blocks.edited(more, middle, 0, 1);
+                           blocks.edited(lines, middle, 1, 0);
+                       }));
+    }
+    edited = median(edits);
+    added = median(adds);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -42,32 +132,54 @@ int main(int argc, char** argv) {
     form.show();
     QApplication::processEvents();
 
-    std::vector<double> seconds;
-    for (int run = 0; run < runs && !failed; ++run) {
-        const auto start = std::chrono::steady_clock::now();
+    // Marked and unmarked runs take turns, so that both see the same state of the machine.
+    const auto open = [&form] {
         form.FileOpen->trigger();
         form.Testo->viewport()->repaint();
-        const auto end = std::chrono::steady_clock::now();
-        seconds.push_back(std::chrono::duration<double>(end - start).count());
+    };
+    std::vector<double> unmarked;
+    std::vector<double> marked;
+    for (int run = 0; run < runs && !failed; ++run) {
+        form.Marks->setEnabled(false);
+        unmarked.push_back(seconds(open));
+        QApplication::processEvents();
+        form.Marks->setEnabled(true);
+        marked.push_back(seconds(open));
         QApplication::processEvents();
     }
     if (failed) {
         return 1;
     }
     const long lines = form.Testo->SendScintilla(QsciScintilla::SCI_GETLINECOUNT) - 1;
+    const ruk::ReportBlocks& blocks = form.Marks->marks().blocks();
+    const std::size_t games = blocks.blocks().size();
+    const auto disagreeing = static_cast<std::size_t>(
+        std::count_if(blocks.blocks().begin(), blocks.blocks().end(),
+                      [](const ruk::ReportBlock& block) { return block.disagrees(); }));
+
+    // A key press in the middle of the report: a letter, and a line break.
+    constexpr int presses = 15;
+    const double letterMarked = keyMilliseconds(form, Qt::Key_P, QStringLiteral("P"), presses);
+    const double breakMarked = keyMilliseconds(form, Qt::Key_Return, QStringLiteral("\r"), presses);
+    form.Marks->setEnabled(false);
+    open();
+    const double letterUnmarked = keyMilliseconds(form, Qt::Key_P, QStringLiteral("P"), presses);
+    const double breakUnmarked =
+        keyMilliseconds(form, Qt::Key_Return, QStringLiteral("\r"), presses);
 
     // The same analysis and report without the window.
     const std::vector<std::string> paths(argv + 2, argv + argc);
-    std::vector<double> coreSeconds;
+    std::vector<double> core;
+    ruk::Output report;
     for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        const ruk::Output report = ruk::commands::reportOf(paths);
-        const auto end = std::chrono::steady_clock::now();
-        coreSeconds.push_back(std::chrono::duration<double>(end - start).count());
+        core.push_back(seconds([&] { report = ruk::commands::reportOf(paths); }));
     }
-    std::sort(seconds.begin(), seconds.end());
-    std::sort(coreSeconds.begin(), coreSeconds.end());
-    std::printf("%.3f %ld %.3f\n", seconds[seconds.size() / 2], lines,
-                coreSeconds[coreSeconds.size() / 2]);
+    double whole = 0;
+    double edited = 0;
+    double added = 0;
+    judgingTimes(report, paths.size(), runs, whole, edited, added);
+    std::printf("%.3f %.3f %ld %.3f %.2f %.2f %.2f %.2f %zu %zu %.1f %.1f %.1f\n", median(unmarked),
+                median(marked), lines, median(core), letterUnmarked, letterMarked, breakUnmarked,
+                breakMarked, games, disagreeing, whole, edited, added);
     return 0;
 }

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The window next to ruk-report on the same logs: the time from the chosen files to the report
 # shown in Testo (offscreen platform), and `ruk-report -o` writing the same report, for logs that
-# give about 100,000 and 1,000,000 report lines (one series seen by its CK and NK players).
-# Warm cache, median of several runs; the window's runs are repeated Opens in one process. Goal:
-# the window at most twice ruk-report's time.
+# give about 100,000 and 1,000,000 report lines (one series seen by its CK and NK players, the NK
+# player misreading one move in about a third of the games). Warm cache, median of several runs;
+# the window's runs are repeated Opens in one process. Goals: the window at most twice
+# ruk-report's time; showing the report with its marks and margin at most 1.2 times showing it
+# without them. Then the time of one key press in the middle of the report, with the marks
+# following the edit and without, and what judging the games costs without the window: the whole
+# report once, and again around one edited line.
 # Usage: bash bench/window_bench.sh [RUNS]     (needs python3; builds the release preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +17,7 @@ data=bench/data
 cmake --preset release >/dev/null
 cmake --build --preset release --target ruk-report ruk-window-bench >/dev/null
 report_exe=build/release/ruk-report
-window_exe=build/release/ui/ruk-window-bench
+window_exe=build/release/ui/qt/ruk-window-bench
 
 median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 seconds() { # seconds CMD... : wall time of one run
@@ -24,12 +28,13 @@ seconds() { # seconds CMD... : wall time of one run
     echo "$t1 - $t0" | bc -l
 }
 
-# About 14.5 report lines per MB of logs, with two files.
+# About 2,300 report lines per MB of logs, with two files.
 for size in 43 435; do
-    dir="$data/window$size"
+    dir="$data/window$size-astray"
     if [ ! -f "$dir/done" ]; then
         echo "generating $dir ..."
-        python3 bench/gen_logs.py --out "$dir" --files 2 --total-mb "$size" --seed 3 >/dev/null
+        python3 bench/gen_logs.py --out "$dir" --files 2 --total-mb "$size" --seed 3 \
+            --disagree 0.3 >/dev/null
         touch "$dir/done"
     fi
     logs=("$dir"/*.log)
@@ -42,12 +47,23 @@ for size in 43 435; do
     report_t=$(printf '%s\n' "${times[@]}" | median)
     lines=$(wc -l <"$out")
     rm -f "$out"
-    read -r window_t window_lines core_t < <("$window_exe" "$runs" "${logs[@]}")
-    echo "$size MB of logs, $lines report lines (window shows $window_lines):"
+    read -r window_t marked_t window_lines core_t letter_t letter_marked_t break_t \
+        break_marked_t games disagreeing judge_ms edit_us add_us \
+        < <("$window_exe" "$runs" "${logs[@]}")
+    echo "$size MB of logs, $lines report lines (window shows $window_lines)," \
+        "$games games of which $disagreeing disagree:"
     printf '  ruk-report -o  %6.3f s  (process, reading, report, writing and syncing the file)\n' \
         "$report_t"
     printf '  window         %6.3f s  (%.2f x ruk-report)\n' "$window_t" \
         "$(echo "$window_t / $report_t" | bc -l)"
     printf '    of which analysis and report %.3f s, showing it in Testo %.3f s\n' "$core_t" \
         "$(echo "$window_t - $core_t" | bc -l)"
+    printf '  window, marked %6.3f s  (%.3f x unmarked; marking %.3f s)\n' "$marked_t" \
+        "$(echo "$marked_t / $window_t" | bc -l)" "$(echo "$marked_t - $window_t" | bc -l)"
+    printf '  a key press in the middle: letter %.2f ms marked, %.2f ms unmarked;' \
+        "$letter_marked_t" "$letter_t"
+    printf ' line break %.2f ms marked, %.2f ms unmarked\n' "$break_marked_t" "$break_t"
+    printf '  judging the report without the window: all of it %.1f ms; again around an edited' \
+        "$judge_ms"
+    printf ' line %.1f us, around an added line %.1f us\n' "$edit_us" "$add_us"
 done

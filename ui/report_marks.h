@@ -56,6 +56,7 @@ public:
     // The logs' names, and the number of games, to size the margin by.
     std::span<const std::string> logNames() const noexcept { return logNames_; }
     std::size_t games() const noexcept { return blocks_.blocks().size(); }
+    const ReportBlocks& blocks() const noexcept { return blocks_; }
 
     // F8 and Shift+F8 from the caret's line: the deal line of the next disagreeing game after
     // `caretLine`, or of the last one before the game that holds `caretLine` (or before the line
