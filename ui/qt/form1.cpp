@@ -146,7 +146,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(PreviousDisagreement, &QAction::triggered, Marks, &TestoMarks::goToPrevious);
     setUpDialogs();
     placeOnScreen();
-    // Logs dropped anywhere on the window; on Testo they would otherwise become text.
+    // Logs dropped anywhere on the window; Testo would take them and do nothing with them.
     setAcceptDrops(true);
     Testo->viewport()->installEventFilter(this);
     Testo->setFocus();
