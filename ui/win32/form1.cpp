@@ -1,0 +1,342 @@
+#include "ui/win32/form1.h"
+
+#include "ui/commands.h"
+#include "ui/win32/dpi.h"
+#include "ui/win32/message_boxes.h"
+#include "ui/win32/resources.h"
+#include "ui/win32/wide.h"
+
+#include <system_error>
+#include <utility>
+
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
+namespace ruk::win32 {
+
+namespace {
+
+constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD windowExStyle = 0;
+constexpr int testoId = 1;
+
+[[noreturn]] void throwLastError(const char* what) {
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
+}
+
+// A font of `points` at `dpi`.
+HFONT makeFont(const wchar_t* face, int points, UINT dpi, DWORD pitchAndFamily) {
+    LOGFONTW font{};
+    font.lfHeight = -MulDiv(points, static_cast<int>(dpi), 72);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfQuality = DEFAULT_QUALITY;
+    font.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
+    lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+    return CreateFontIndirectW(&font);
+}
+
+void registerClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW windowClass{};
+    if (GetClassInfoExW(instance, TForm1::className, &windowClass)) {
+        return;
+    }
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(IDI_RUK), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_RUK),
+                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
+    if (windowClass.hIcon == nullptr) {
+        windowClass.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512)); // IDI_APPLICATION
+    }
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    windowClass.lpszClassName = TForm1::className;
+    if (!RegisterClassExW(&windowClass)) {
+        throwLastError("Cannot register the window class");
+    }
+}
+
+// The wait cursor for as long as it lives.
+class BusyCursor {
+public:
+    BusyCursor() : previous_(SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)))) {}
+    ~BusyCursor() { SetCursor(previous_); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    HCURSOR previous_;
+};
+
+} // namespace
+
+RECT testoPlace(SIZE client, UINT dpi) {
+    const int left = scaled(testoBounds.left, dpi);
+    const int top = scaled(testoBounds.top, dpi);
+    const int right = scaled(clientSize.cx - testoBounds.right, dpi);
+    const int bottom = scaled(clientSize.cy - testoBounds.bottom, dpi);
+    RECT place{left, top, client.cx - right, client.cy - bottom};
+    // Never turned inside out when the window is made very small.
+    if (place.right < place.left) {
+        place.right = place.left;
+    }
+    if (place.bottom < place.top) {
+        place.bottom = place.top;
+    }
+    return place;
+}
+
+TForm1::TForm1(HINSTANCE instance) {
+    registerClass(instance, &TForm1::windowProcedure);
+    // Made on the primary screen, so that it has that screen's DPI; sized and centred below.
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const std::wstring title = widen(commands::windowTitle);
+    Handle =
+        CreateWindowExW(windowExStyle, className, title.c_str(), windowStyle, work.left, work.top,
+                        clientSize.cx, clientSize.cy, nullptr, nullptr, instance, this);
+    if (Handle == nullptr) {
+        throwLastError("Cannot create the window");
+    }
+    try {
+        setUpMenu();
+        Testo.create(Handle, testoId);
+        setUpPrompts();
+        applyDpi(dpiOf(Handle));
+        placeOnScreen();
+    } catch (...) {
+        DestroyWindow(Handle);
+        throw;
+    }
+}
+
+TForm1::~TForm1() {
+    if (Handle != nullptr) {
+        endProgramOnDestroy_ = false;
+        DestroyWindow(Handle);
+    }
+    if (font_ != nullptr) {
+        DeleteObject(font_);
+    }
+    if (testoFont_ != nullptr) {
+        DeleteObject(testoFont_);
+    }
+}
+
+void TForm1::setUpMenu() {
+    // "File" with "Open", "Save as" and "Quit", in that order; no shortcuts.
+    MainMenu1 = CreateMenu();
+    FileMenu = CreatePopupMenu();
+    if (MainMenu1 == nullptr || FileMenu == nullptr) {
+        throwLastError("Cannot create the menu");
+    }
+    const std::pair<UINT, std::string_view> items[] = {
+        {FileOpen, commands::openCaption},
+        {Saveas1, commands::saveAsCaption},
+        {Quit1, commands::quitCaption},
+    };
+    for (const auto& [id, caption] : items) {
+        AppendMenuW(FileMenu, MF_STRING, id, widen(caption).c_str());
+    }
+    AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(FileMenu),
+                widen(commands::fileMenuCaption).c_str());
+    if (!SetMenu(Handle, MainMenu1)) {
+        throwLastError("Cannot create the menu");
+    }
+}
+
+void TForm1::setUpPrompts() {
+    prompts.chooseLogs = [this]() -> std::optional<std::vector<std::string>> {
+        if (!OpenDialog1.Execute(Handle)) {
+            return std::nullopt;
+        }
+        return OpenDialog1.Files;
+    };
+    prompts.chooseSavePath = [this]() -> std::optional<std::string> {
+        if (!SaveDialog1.Execute(Handle)) {
+            return std::nullopt;
+        }
+        return SaveDialog1.FileName;
+    };
+    prompts.askYesNo = [this](std::string_view question, std::string_view caption) {
+        return askYesNo(Handle, question, caption);
+    };
+    prompts.showError = [this](std::string_view text) { showError(Handle, text); };
+}
+
+void TForm1::applyDpi(UINT dpi) noexcept {
+    dpi_ = dpi;
+    // A font that cannot be made leaves the one before in use.
+    if (HFONT font = makeFont(L"MS Sans Serif", 8, dpi, DEFAULT_PITCH | FF_SWISS)) {
+        std::swap(font_, font);
+        if (font != nullptr) {
+            DeleteObject(font);
+        }
+    }
+    if (HFONT font = makeFont(L"Courier New", 10, dpi, FIXED_PITCH | FF_MODERN)) {
+        Testo.setFont(font);
+        std::swap(testoFont_, font);
+        if (font != nullptr) {
+            DeleteObject(font);
+        }
+    }
+}
+
+void TForm1::placeOnScreen() const {
+    // The client area's size at this DPI, the frame and menu bar around it, centred in the work
+    // area of the screen the window is on.
+    const SIZE client{scaled(clientSize.cx, dpi_), scaled(clientSize.cy, dpi_)};
+    const SIZE outer = outerSizeFor(client, windowStyle, windowExStyle, dpi_);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(Handle, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& work = monitor.rcWork;
+    const int x = work.left + (work.right - work.left - outer.cx) / 2;
+    const int y = work.top + (work.bottom - work.top - outer.cy) / 2;
+    SetWindowPos(Handle, nullptr, x, y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    layOut();
+}
+
+void TForm1::layOut() const {
+    RECT client{};
+    GetClientRect(Handle, &client);
+    const RECT place = testoPlace(SIZE{client.right, client.bottom}, dpi_);
+    MoveWindow(Testo.handle(), place.left, place.top, place.right - place.left,
+               place.bottom - place.top, TRUE);
+}
+
+void TForm1::show(int how) const {
+    ShowWindow(Handle, how);
+    UpdateWindow(Handle);
+    SetFocus(Testo.handle());
+}
+
+void TForm1::FileOpenClick() {
+    const std::optional<std::vector<std::string>> chosen = prompts.chooseLogs();
+    if (!chosen) {
+        return;
+    }
+    setOutput({});
+    commands::Outcome outcome;
+    {
+        const BusyCursor busy;
+        outcome = commands::open(*chosen);
+    }
+    if (outcome.failed()) {
+        prompts.showError(outcome.error);
+        return;
+    }
+    setOutput(outcome.report);
+}
+
+void TForm1::Saveas1Click() {
+    registra();
+}
+
+void TForm1::registra() {
+    const std::optional<std::string> path = prompts.chooseSavePath();
+    if (!path) {
+        return;
+    }
+    const std::string error = commands::saveAs(*path, savedBytes());
+    if (!error.empty()) {
+        prompts.showError(error);
+    }
+}
+
+void TForm1::Quit1Click() {
+    if (prompts.askYesNo(commands::quitQuestion, commands::quitBoxCaption)) {
+        DestroyWindow(Handle);
+    }
+}
+
+void TForm1::run(void (TForm1::*command)()) {
+    // The application's default error display: whatever a command throws ends it and is shown
+    // in the error box; the program goes on.
+    try {
+        (this->*command)();
+    } catch (...) {
+        const std::string text = commands::currentErrorText();
+        try {
+            prompts.showError(text);
+        } catch (...) {
+            showError(Handle, text);
+        }
+    }
+}
+
+LRESULT CALLBACK TForm1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        auto* form = static_cast<TForm1*>(create->lpCreateParams);
+        form->Handle = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (form == nullptr) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return form->handle(message, wParam, lParam);
+}
+
+LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == 0 && lParam == 0) { // from the menu
+            switch (LOWORD(wParam)) {
+            case FileOpen:
+                run(&TForm1::FileOpenClick);
+                return 0;
+            case Saveas1:
+                run(&TForm1::Saveas1Click);
+                return 0;
+            case Quit1:
+                run(&TForm1::Quit1Click);
+                return 0;
+            default:
+                break;
+            }
+        }
+        break;
+    case WM_SIZE:
+        if (Testo.handle() != nullptr) {
+            layOut();
+        }
+        return 0;
+    case WM_SETFOCUS:
+        SetFocus(Testo.handle());
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(font_);
+    case WM_DPICHANGED: {
+        // Moved to a screen of another DPI: new fonts, and the place Windows suggests there.
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        applyDpi(HIWORD(wParam));
+        SetWindowPos(Handle, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        layOut();
+        return 0;
+    }
+    case WM_DESTROY: {
+        // Quit, or the window closed: the message loop and with it the program end.
+        SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
+        Handle = nullptr;
+        if (endProgramOnDestroy_) {
+            PostQuitMessage(0);
+        }
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(Handle, message, wParam, lParam);
+}
+
+} // namespace ruk::win32
