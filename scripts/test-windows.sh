@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-compiles the core, ruk-report and the core tests for 64-bit Windows (preset "windows")
-# and runs them under wine: the core tests, then ruk-report.exe end to end. Quiet when all is
-# well; prints what failed and exits non-zero otherwise.
+# Cross-compiles the core, ruk-report, the native window ruk.exe and their tests for 64-bit
+# Windows (preset "windows") and runs them under wine, on a private X display with a window
+# manager: the core, command and window tests, then ruk-report.exe and ruk.exe end to end. Quiet
+# when all is well; prints what failed and exits non-zero otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -14,8 +15,11 @@ cleanup() {
         WINEPREFIX="$prefix" timeout 30 "$wineserver" -k >/dev/null 2>&1 || true
         rm -rf "$prefix"
     fi
+    stop_display
     rm -rf "$log"
 }
+# shellcheck source=tests/x11.sh
+. "$root/tests/x11.sh"
 trap cleanup EXIT
 
 fail() {
@@ -28,6 +32,14 @@ if ! { cmake --preset windows && cmake --build --preset windows; } >"$log/build.
     cat "$log/build.txt" >&2
     fail "build failed"
 fi
+
+# The programs are Windows' own: no DLL beside the system's (no C++ runtime, no toolkit).
+system_dlls='^(kernel32|user32|gdi32|comdlg32|comctl32|shell32|advapi32|msvcrt)\.dll$'
+for exe in build/windows/ui/win32/ruk.exe build/windows/ruk-report.exe; do
+    others=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print tolower($3)}' |
+        grep -v -E "$system_dlls" || true)
+    [ -z "$others" ] || fail "$exe needs DLLs beside Windows' own: $others"
+done
 
 # Debian's wine64 package keeps its loader in wine's library folder, not on PATH.
 wine=""
@@ -45,19 +57,21 @@ wineserver=$(dirname "$wine")/wineserver
 # A fresh, private wine prefix: quiet, no prompts for the .NET and HTML engines, UTF-8 arguments.
 prefix=$(mktemp -d /tmp/ruk-wine.XXXXXX)
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
-export DISPLAY=""
+# A private X display with a window manager for the windows, started before the first wine
+# program so that the whole wine session uses it (sets DISPLAY).
+start_display "$log" || fail "no X display"
 
-# The core tests (shared and Windows-only) and the window's commands, each in one process (the
-# first run also sets up the prefix).
+# The core tests (shared and Windows-only), the window's commands and the native window, each in
+# one process (the first run also sets up the prefix).
 summary=""
-for tests in ruk_core_tests ruk_commands_tests; do
+for tests in ruk_core_tests ruk_commands_tests win32/ruk_win32_tests; do
     if ! timeout 300 "$wine" "build/windows/tests/$tests.exe" --gtest_brief=1 \
-        >"$log/$tests.txt" 2>&1; then
-        cat "$log/$tests.txt" >&2
-        fail "$tests failed under wine"
+        >"$log/${tests#*/}.txt" 2>&1; then
+        cat "$log/${tests#*/}.txt" >&2
+        fail "${tests#*/} failed under wine"
     fi
-    passed_line=$(grep -a "\[  PASSED  \]" "$log/$tests.txt" | tr -d "\r" | sed "s/.*\] //; s/ tests\?\.$/ passed/")
-    summary="$summary${summary:+, }$tests: ${passed_line:-passed}"
+    passed_line=$(grep -a "\[  PASSED  \]" "$log/${tests#*/}.txt" | tr -d "\r" | sed "s/.*\] //; s/ tests\?\.$/ passed/")
+    summary="$summary${summary:+, }${tests#*/}: ${passed_line:-passed}"
 done
 
 # ruk-report.exe end to end. The logs are copied to a folder whose path holds no role letters,
@@ -131,4 +145,15 @@ check "output is a folder: no temporary file beside it" no_temp_files "$work"
 if [ "$failed" -ne 0 ]; then
     fail "ruk-report.exe: $passed passed, $failed failed"
 fi
-echo "windows, under wine: $summary; ruk-report.exe: $passed checks passed"
+report_checks=$passed
+
+# The native window ruk.exe, driven by the keyboard as a person would.
+shot="$root/build/windows/tests/win32/ruk-window.png"
+if ! bash "$root/tests/win32/end_to_end.sh" "$wine" "$root/build/windows" "$shot" \
+    >"$log/window.txt" 2>&1; then
+    cat "$log/window.txt" >&2
+    fail "ruk.exe end to end failed"
+fi
+window_checks=$(grep -a "^ruk.exe: " "$log/window.txt" | sed "s/^ruk.exe: //; s/, 0 failed//")
+echo "windows, under wine: $summary; ruk-report.exe: $report_checks checks passed;" \
+    "ruk.exe: $window_checks (screenshot: build/windows/tests/win32/ruk-window.png)"

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The real native window ruk.exe under wine, driven by the keyboard as a person would: F10 opens
+# the menu and the arrow keys reach its items. File > Open with the two example logs typed into
+# the dialog; File > Save as with a name typed without extension, whose bytes must be
+# ruk-report.exe's; a typed missing log, whose error box must name it; Quit, No on Escape and
+# Yes on Return. Leaves a screenshot of the window with the report in it.
+#
+# Usage: end_to_end.sh WINE BUILD_DIR SCREENSHOT.png
+# Run by scripts/test-windows.sh, which provides the wine prefix (WINEPREFIX) and an X display
+# with a window manager (DISPLAY). BUILD_DIR is the build folder of the "windows" preset.
+set -u
+wine=$1
+build=$2
+shot=$3
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/lib.sh
+. "$here/../lib.sh"
+# shellcheck source=tests/x11.sh
+. "$here/../x11.sh"
+
+new_work_folder ruk-win32-e2e
+ruk_pid=
+cleanup() {
+    [ -n "$ruk_pid" ] && kill "$ruk_pid" 2>/dev/null && wait "$ruk_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+report_failure() { sed 's/^/  ruk.exe: /' "$work/ruk.log" | tail -n 20; }
+winpath() { # the path wine's drive Z: gives a file of this system, with backslashes
+    printf 'Z:%s' "${1//\//\\}"
+}
+
+cp "$examples/match42_CK.log" "$examples/match42_NK.log" "$work/"
+(cd "$work" && exec "$wine" "$build/ui/win32/ruk.exe") >"$work/ruk.log" 2>&1 &
+ruk_pid=$!
+
+# The first program in a fresh prefix waits for the prefix to be set up.
+window=$(wait_for_window Ruk 120)
+check "a window titled Ruk appears" test -n "$window"
+[ -n "$window" ] || { summary "ruk.exe"; exit 1; }
+read -r width height < <(xdotool getwindowgeometry "$window" |
+    awk -F'[ x]+' '/Geometry:/ {print $3, $4}')
+# 698 wide; 543 under the menu bar, plus the menu bar (the window manager draws the title).
+check "window is 698 wide" is "$width" 698
+check "window is 543 high plus a menu bar" test "$height" -gt 543 -a "$height" -lt 600
+
+# wait_for_menu: succeeds once the menu's popup shows (wine shows it as an untitled window that
+# belongs to the main window).
+wait_for_menu() {
+    local id
+    for _ in $(seq 100); do
+        for id in $(xdotool search --onlyvisible --class '.' 2>/dev/null); do
+            [ "$id" != "$window" ] && [ -z "$(xdotool getwindowname "$id" 2>/dev/null)" ] &&
+                xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' && return 0
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# wait_until_only WINDOW TITLE: succeeds once WINDOW is the only visible window titled TITLE.
+wait_until_only() {
+    for _ in $(seq 300); do
+        [ "$(windows_titled "$2")" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# menu ITEM: F10 and Down open File; Down moves to its ITEM-th item; Return picks it.
+menu() {
+    keys "$window" F10 Down
+    wait_for_menu || echo "  (the menu did not show)"
+    if [ "$1" -gt 1 ]; then
+        keys "$window" $(printf 'Down %.0s' $(seq $(($1 - 1))))
+    fi
+    keys "$window" Return
+}
+
+# File > Open, the two logs typed into the dialog's name field.
+menu 1
+dialog=$(wait_for_window Open 30)
+check "File > Open shows the open dialog" test -n "$dialog"
+type_text "$dialog" '"match42_CK.log" "match42_NK.log"'
+keys "$dialog" Return
+check "the open dialog closes" wait_until_gone Open
+
+# File > Save as, a name without extension: saved as .txt, byte for byte ruk-report.exe's.
+menu 2
+dialog=$(wait_for_window "Save As" 30)
+check "File > Save as shows the save dialog" test -n "$dialog"
+type_text "$dialog" saved
+keys "$dialog" Return
+check "saved with the default extension" wait_for_file "$work/saved.txt"
+(cd "$work" && "$wine" "$build/ruk-report.exe" -o expected.txt match42_CK.log match42_NK.log) \
+    >/dev/null 2>&1
+check "ruk-report.exe wrote the report" test -s "$work/expected.txt"
+check "the saved report is ruk-report.exe's" same "$work/saved.txt" "$work/expected.txt"
+check "the saved report is the examples' report" same "$work/saved.txt" "$golden"
+
+mkdir -p "$(dirname "$shot")"
+rm -f "$shot"
+import -window root "$shot"
+check "screenshot taken" test -s "$shot"
+
+# A typed name of a missing log: the error box "Ruk" names it; the text is left empty.
+menu 1
+dialog=$(wait_for_window Open 30)
+type_text "$dialog" missing.log
+keys "$dialog" Return
+box=$(wait_for_window Ruk 30 "$window")
+check "a missing log gives an error box captioned exactly Ruk" test -n "$box"
+text=$("$wine" "$build/tests/win32/ruk_box_text.exe" Ruk 2>/dev/null | tr -d '\r')
+check "the error box says File not found and names the log" is "$text" \
+    $'File not found.\n\n'"$(winpath "$work/missing.log")"
+[ -n "$box" ] && keys "$box" Return
+check "the error box closes" wait_until_only "$window" Ruk
+menu 2
+dialog=$(wait_for_window "Save As" 30)
+type_text "$dialog" after-error
+keys "$dialog" Return
+check "after the error the text is empty" wait_for_file "$work/after-error.txt"
+check "  and saves as an empty file" empty "$work/after-error.txt"
+
+# Quit: the box captioned exactly "Confirm"; Escape is No, Return is Yes (the default).
+menu 3
+box=$(wait_for_window Confirm 30)
+check "Quit asks in a box captioned exactly Confirm" test -n "$box"
+text=$("$wine" "$build/tests/win32/ruk_box_text.exe" Confirm 2>/dev/null | tr -d '\r')
+check "the box asks Exit now?" is "$text" "Exit now?"
+[ -n "$box" ] && keys "$box" Escape
+check "Escape closes the box" wait_until_gone Confirm
+check "  and the program goes on" kill -0 "$ruk_pid"
+menu 3
+box=$(wait_for_window Confirm 30)
+[ -n "$box" ] && keys "$box" Return
+check "Yes ends the program" wait_for_exit "$ruk_pid"
+ruk_pid=
+
+echo "screenshot: $shot"
+summary "ruk.exe"
