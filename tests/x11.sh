@@ -7,9 +7,22 @@ wm_pid=
 
 # start_display FOLDER: starts Xvfb on a free display number (it writes the number once it accepts
 # connections) and openbox on it, so that dialogs and boxes get the keyboard focus as on a
-# desktop. Sets DISPLAY. Logs go to FOLDER.
+# desktop. Sets DISPLAY. Logs go to FOLDER. Another X server starting at the same moment can take
+# the display from under Xvfb, which then ends; both are started again then, up to five times.
 start_display() {
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        start_display_once "$1" && return 0
+        stop_display
+    done
+    echo "no X display with a window manager:" >&2
+    cat "$1/xvfb.log" "$1/openbox.log" >&2 2>/dev/null
+    return 1
+}
+
+start_display_once() {
     local folder=$1
+    rm -f "$folder/display"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" \
         2>"$folder/xvfb.log" &
     xvfb_pid=$!
@@ -18,21 +31,20 @@ start_display() {
         [ -s "$folder/display" ] && break
         sleep 0.05
     done
-    if [ ! -s "$folder/display" ]; then
-        echo "Xvfb did not start:" >&2
-        cat "$folder/xvfb.log" >&2
-        return 1
-    fi
+    [ -s "$folder/display" ] || return 1
     export DISPLAY=":$(head -n 1 "$folder/display")"
     openbox --sm-disable >"$folder/openbox.log" 2>&1 &
     wm_pid=$!
-    # openbox is up once it has claimed the screen's window-manager selection.
+    # openbox is up once it has claimed the screen's window-manager selection; both must then
+    # still be running.
     for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            kill -0 "$xvfb_pid" 2>/dev/null && kill -0 "$wm_pid" 2>/dev/null && return 0
+            break
+        fi
+        kill -0 "$wm_pid" 2>/dev/null || break
         sleep 0.05
     done
-    echo "openbox did not start:" >&2
-    cat "$folder/openbox.log" >&2
     return 1
 }
 
