@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The native window ruk.exe next to ruk-report.exe on the same logs, both under wine: the time
+# from the chosen files to the report shown in Testo (the real window on a private X display),
+# and `ruk-report.exe -o` writing the same report, for logs that give about 100,000 and
+# 1,000,000 report lines (one series seen by its CK and NK players). Warm cache, median of
+# several runs; the window's runs are repeated Opens in one process. Goal: the window at most
+# twice ruk-report.exe's time.
+#
+# With --controls, also Testo's two candidate controls side by side on the same reports (and on
+# their first 10,000 lines): the plain EDIT control and RichEdit, each run stopped after
+# CAP seconds (default 300).
+#
+# Usage: bash bench/win32_window_bench.sh [RUNS] [--controls [CAP]]
+# Needs python3, mingw-w64, wine, Xvfb and openbox (scripts/deps.sh); builds the preset
+# "windows-release".
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+runs=5
+controls=""
+cap=300
+while [ $# -gt 0 ]; do
+    case $1 in
+    --controls)
+        controls=1
+        if [ $# -gt 1 ] && [[ $2 =~ ^[0-9]+$ ]]; then
+            cap=$2
+            shift
+        fi
+        ;;
+    *) runs=$1 ;;
+    esac
+    shift
+done
+data=bench/data
+
+cmake --preset windows-release >/dev/null
+cmake --build --preset windows-release --target ruk-report ruk-win32-window-bench \
+    ruk-testo-controls-bench >/dev/null
+build=$root/build/windows-release
+report_exe=$build/ruk-report.exe
+window_exe=$build/ui/win32/ruk-win32-window-bench.exe
+controls_exe=$build/ui/win32/ruk-testo-controls-bench.exe
+
+wine=""
+for candidate in /usr/lib/wine/wine64 /usr/lib64/wine/wine64 "$(command -v wine64 || true)" \
+    "$(command -v wine || true)"; do
+    if [ -n "$candidate" ] && [ -x "$candidate" ]; then
+        wine=$candidate
+        break
+    fi
+done
+[ -n "$wine" ] || { echo "no wine64 loader found (install wine64)" >&2; exit 1; }
+wineserver=$(dirname "$wine")/wineserver
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+
+# A private wine prefix and X display.
+work=$(mktemp -d /tmp/ruk-win32-bench.XXXXXX)
+# shellcheck source=tests/x11.sh
+. "$root/tests/x11.sh"
+cleanup() {
+    WINEPREFIX="$work/prefix" timeout 30 "$wineserver" -k >/dev/null 2>&1 || true
+    stop_display
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+start_display "$work"
+# Sets up the prefix; the runs then follow each other while the wine server is still up.
+"$wine" "$report_exe" -o "$work/warm-up.txt" examples/match42_CK.log >/dev/null 2>&1 || true
+
+median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+seconds() { # seconds CMD... : wall time of one run
+    local t0 t1
+    t0=$(date +%s.%N)
+    "$@" >/dev/null 2>&1
+    t1=$(date +%s.%N)
+    echo "$t1 - $t0" | bc -l
+}
+
+# About 23 report lines per MB of logs, with two files.
+reports=()
+for size in 43 435; do
+    dir="$data/window$size"
+    if [ ! -f "$dir/done" ]; then
+        echo "generating $dir ..."
+        python3 bench/gen_logs.py --out "$dir" --files 2 --total-mb "$size" --seed 3 >/dev/null
+        touch "$dir/done"
+    fi
+    logs=("$dir"/*.log)
+    cat "${logs[@]}" >/dev/null # warm the cache
+    out="$work/report$size.txt"
+    times=()
+    for _ in $(seq "$runs"); do
+        times+=("$(seconds "$wine" "$report_exe" -o "$out" "${logs[@]}")")
+    done
+    report_t=$(printf '%s\n' "${times[@]}" | median)
+    lines=$(wc -l <"$out")
+    reports+=("$out")
+    read -r window_t window_lines core_t fill_t < <("$wine" "$window_exe" "$runs" "${logs[@]}" |
+        tr -d '\r')
+    echo "$size MB of logs, $lines report lines (the window shows $window_lines):"
+    printf '  ruk-report.exe -o  %7.3f s  (a wine process: reading, report, writing the file)\n' \
+        "$report_t"
+    printf '  window ruk.exe     %7.3f s  (%.2f x ruk-report.exe)\n' "$window_t" \
+        "$(echo "$window_t / $report_t" | bc -l)"
+    printf '    of which analysis and report %.3f s; Testo filled and painted %.3f s\n' \
+        "$core_t" "$fill_t"
+done
+
+if [ -n "$controls" ]; then
+    head -n 10000 "${reports[0]}" >"$work/report10k.txt"
+    echo "Testo's candidate controls (median of 3 runs, each stopped after $cap s):"
+    for report in "$work/report10k.txt" "${reports[@]}"; do
+        for kind in edit richedit; do
+            line=$(timeout "$cap" "$wine" "$controls_exe" "$report" "$kind" 3 2>&1 | tr -d '\r') ||
+                line="$kind, $(wc -l <"$report") lines: did not finish within $cap s"
+            echo "  $line"
+        done
+    done
+fi
