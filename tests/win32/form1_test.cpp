@@ -125,7 +125,8 @@ TEST_F(Form1Test, IsLaidOutAsDesigned) {
 
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW) << "resizable, usual buttons";
-    EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
+    EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND),
+              static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
 
     LOGFONTW font{};
     ASSERT_NE(GetObjectW(form_->Font(), sizeof font, &font), 0);
