@@ -222,11 +222,15 @@ void TForm1::FileOpenClick() {
     if (!chosen) {
         return;
     }
+    openLogs(*chosen);
+}
+
+void TForm1::openLogs(const std::vector<std::string>& paths) {
     setOutput({});
     commands::Outcome outcome;
     {
         const BusyCursor busy;
-        outcome = commands::open(*chosen);
+        outcome = commands::open(paths);
     }
     if (outcome.failed()) {
         prompts.showError(outcome.error);

@@ -69,6 +69,10 @@ public:
 
     // File > Open: asks for logs, reads them and shows their comparison report.
     void FileOpenClick();
+    // What Open does once the logs are chosen: clears the output, reads the logs at `paths`
+    // (full paths, in this order) and shows their report, or the error box that names the log
+    // that could not be read.
+    void openLogs(const std::vector<std::string>& paths);
     // File > Save as.
     void Saveas1Click();
     // File > Quit: ends the program once the person says yes.
