@@ -2,9 +2,11 @@
 // it only through this class, so that what it shows and how can grow here alone.
 //
 // It is Windows' plain multi-line EDIT control, with both scroll bars and no wrapping. Why not
-// RichEdit: measured side by side (bench/testo_controls_bench.cpp), RichEdit took four times as
-// long to fill with a report of 10,000 lines, and did not finish one of 100,000 lines in 15
-// minutes, where the EDIT control took 4 seconds.
+// RichEdit: measured side by side under wine (bench/win32_window_bench.sh --controls), filling
+// and painting a report of 10,000 lines took 0.3 s in the EDIT control and 1 to 6 s in RichEdit;
+// of 100,000 lines 2 s, where RichEdit had not finished after 5 minutes; of 1,000,000 lines 20 to
+// 25 s, where RichEdit did not finish either. Once filled with 1,000,000 lines, the EDIT control
+// goes to the end in 0.6 s and takes a typed character in 0.2 s.
 //
 // It shows the report's bytes as ui/report_text.h says (UTF-8, or one character per byte when
 // they are not UTF-8) and gives them back for saving. The control holds no NUL character, so a
