@@ -506,7 +506,7 @@ TEST_P(QuitBox, YesIsTheDefaultAndEscapeIsNo) {
     const SeenBox& seen = BoxAnswer::seen();
     EXPECT_EQ(seen.caption, L"Confirm");
     EXPECT_EQ(seen.text, L"Exit now?");
-    EXPECT_EQ(seen.icon, LoadIconW(nullptr, MAKEINTRESOURCEW(32514))) << "the question icon";
+    EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_QUESTION)) << "the question icon";
     EXPECT_EQ(seen.defaultButton, static_cast<UINT>(IDYES));
     EXPECT_EQ(yes, GetParam().yes);
 }
@@ -524,7 +524,7 @@ TEST(ErrorBox, HasTheStopIconAndTheCaptionRuk) {
     const SeenBox& seen = BoxAnswer::seen();
     EXPECT_EQ(seen.caption, L"Ruk");
     EXPECT_EQ(seen.text, L"File not found.\n\nC:\\logs\\missing.log");
-    EXPECT_EQ(seen.icon, LoadIconW(nullptr, MAKEINTRESOURCEW(32513))) << "the stop icon";
+    EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_HAND)) << "the stop icon";
     EXPECT_EQ(seen.defaultButton, static_cast<UINT>(IDOK));
 }
 

@@ -52,9 +52,9 @@ void registerClass(HINSTANCE instance, WNDPROC procedure) {
                                                         IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                         GetSystemMetrics(SM_CYSMICON), 0));
     if (windowClass.hIcon == nullptr) {
-        windowClass.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512)); // IDI_APPLICATION
+        windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
     }
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     windowClass.lpszClassName = TForm1::className;
     if (!RegisterClassExW(&windowClass)) {
@@ -65,7 +65,7 @@ void registerClass(HINSTANCE instance, WNDPROC procedure) {
 // The wait cursor for as long as it lives.
 class BusyCursor {
 public:
-    BusyCursor() : previous_(SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)))) {}
+    BusyCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
     ~BusyCursor() { SetCursor(previous_); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
