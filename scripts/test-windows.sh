@@ -149,7 +149,7 @@ report_checks=$passed
 
 # The native window ruk.exe, driven by the keyboard as a person would.
 shot="$root/build/windows/tests/win32/ruk-window.png"
-if ! bash "$root/tests/win32/end_to_end.sh" "$wine" "$root/build/windows" "$shot" \
+if ! timeout 600 bash "$root/tests/win32/end_to_end.sh" "$wine" "$root/build/windows" "$shot" \
     >"$log/window.txt" 2>&1; then
     cat "$log/window.txt" >&2
     fail "ruk.exe end to end failed"
