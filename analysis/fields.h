@@ -1,36 +1,20 @@
 // Taking a log line apart: the colon field splitter, the sub-fields of a record's data, and the
-// short codes of card views. Pure functions on bytes; none of them touches the store.
+// short codes and deal cells of card views. Pure functions on bytes; none of them touches the
+// store, allocates or throws.
 #pragma once
 
-#include <string>
+#include "analysis/deal_table.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace ruk {
 
-// Offsets of the first four colons of a line (fewer when it has fewer), from its start.
-// Only the first four matter: a record is split at its first three and ends at the fourth.
-struct Colons {
-    std::size_t at[4] = {};
-    int count = 0;
-};
-
-// The colons of `line`, found by a plain search. Never throws.
-Colons findColons(std::string_view line) noexcept;
-
-// The four fields of a line, as four GetField calls on the trimmed line give them.
-struct Record {
-    std::string_view first;
-    std::string_view kind;
-    std::string_view code;
-    std::string_view data;
-};
-
-// Splits `line` whose colons are `colons` (as findColons gives them) without searching it
-// again. The fields view the bytes of `line`. Never throws.
-Record splitRecord(std::string_view line, const Colons& colons) noexcept;
-
-// Removes every byte of value 32 or below from both ends. No allocation. Inline: it runs
-// several times per line and is usually a no-op.
+// Removes every byte of value 32 or below from both ends. Inline: it runs several times per line
+// and is usually a no-op.
 inline std::string_view trim(std::string_view text) noexcept {
     const char* b = text.data();
     const char* e = b + text.size();
@@ -46,40 +30,143 @@ inline std::string_view trim(std::string_view text) noexcept {
 // Splits off the leading colon-separated field: returns the text before the first ':' and leaves
 // `source` holding the text after it. Without a ':' it returns the whole of `source` and leaves
 // `source` unchanged, so once the colons are used up every call returns the same last piece.
-// The result views the same bytes as `source`. No allocation, never throws.
+// The result views the same bytes as `source`.
 std::string_view GetField(std::string_view& source) noexcept;
 
-// The owning form of GetField, for callers that keep the source as a string.
-// Allocates the result; throws std::bad_alloc only.
-std::string GetField(std::string& source);
+// Offsets of the first four colons of a line (fewer when it has fewer), from its start.
+// Only the first four matter: a record is split at its first three and ends at the fourth.
+struct Colons {
+    std::size_t at[4] = {};
+    int count = 0;
+};
 
-// Turns a record's data into a source from which GetField yields one sub-field per call: every
-// ';' becomes ':' and one ':' is appended. Allocates; throws std::bad_alloc only.
-std::string prepareSubFields(std::string_view data);
+// The colons of `line`, found by a plain search.
+Colons findColons(std::string_view line) noexcept;
 
-// Sub-field `index` (0-based) of a record's data, exactly as the index-th GetField call on
-// prepareSubFields(data) would return it, without building the prepared text. Used on the hot
-// path. A data field never holds ':' (it is itself a colon field), so only ';' separates.
-std::string_view subField(std::string_view data, int index) noexcept;
+// The four fields of a line, as four GetField calls on the trimmed line give them.
+struct Record {
+    std::string_view first;
+    std::string_view kind;
+    std::string_view code;
+    std::string_view data;
+};
 
-// Short code of a card-view name: the name is trimmed and compared exactly; "?" for any name
-// that is not one of the six views. Returns a view of a string literal (so the byte after the
-// code is a readable NUL); never throws.
+// The four GetField calls on the trimmed line, for a line whose colons are already known (the
+// line splitter finds them while it looks for the line's end): the same fields without searching
+// the line again. The fields view the bytes of `line`. Inline, like the other functions that run
+// for every line or record: a call costs as much as their work.
+inline Record splitRecord(std::string_view line, const Colons& colons) noexcept {
+    // Colons are above 32, so trimming never removes one: the marks stay valid in the trimmed
+    // line, and only the first and the last field are shortened by it.
+    const std::string_view trimmed = trim(line);
+    const char* const begin = trimmed.data();
+    const char* const end = begin + trimmed.size();
+    const auto at = [&line, &colons](int i) { return line.data() + colons.at[i]; };
+    const auto piece = [](const char* from, const char* to) {
+        return std::string_view(from, static_cast<std::size_t>(to - from));
+    };
+    switch (colons.count) {
+    case 0:
+        return {trimmed, trimmed, trimmed, trimmed};
+    case 1: {
+        const std::string_view rest = piece(at(0) + 1, end);
+        return {piece(begin, at(0)), rest, rest, rest};
+    }
+    case 2: {
+        const std::string_view rest = piece(at(1) + 1, end);
+        return {piece(begin, at(0)), piece(at(0) + 1, at(1)), rest, rest};
+    }
+    case 3:
+        return {piece(begin, at(0)), piece(at(0) + 1, at(1)), piece(at(1) + 1, at(2)),
+                piece(at(2) + 1, end)};
+    default:
+        return {piece(begin, at(0)), piece(at(0) + 1, at(1)), piece(at(1) + 1, at(2)),
+                piece(at(2) + 1, at(3))};
+    }
+}
+
+// A record's data prepared for reading its sub-fields: each GetField call on it yields the next
+// sub-field, and once they run out every call yields empty text, exactly as on the text that
+// replacing every ';' by ':' and appending one ':' would give.
+//
+// Why not that text: building it copies the data for every record. This views the data and
+// reads ';' as ':' in place, with the final ':' standing after its end.
+class SubFields {
+public:
+    explicit SubFields(std::string_view data) noexcept : rest_(data) {}
+
+    // What is left of the data, from the next sub-field on.
+    std::string_view rest() const noexcept { return rest_; }
+
+private:
+    friend std::string_view GetField(SubFields& source) noexcept;
+    std::string_view rest_;
+    bool finalColon_ = true; // the appended ':' is still to come
+};
+
+// The sub-field preparation of a "PM", "RM" or "GC" record's data (see SubFields).
+inline SubFields prepareSubFields(std::string_view data) noexcept {
+    return SubFields(data);
+}
+
+namespace detail {
+
+// The first ';' or ':' in [p, end), or end. Eight bytes at a time where eight remain: a record's
+// sub-fields are short and of varying length, and a byte loop's exit is mispredicted on most.
+// ':' (0x3a) and ';' (0x3b) differ only in the lowest bit, so one comparison finds both.
+inline const char* findSeparator(const char* p, const char* end) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101u;
+        constexpr std::uint64_t highs = 0x8080808080808080u;
+        while (end - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, sizeof w);
+            w = (w | ones) ^ (ones * ';');
+            // The lowest set high bit marks the first zero byte, i.e. the first separator.
+            const std::uint64_t zero = (w - ones) & ~w & highs;
+            if (zero != 0) {
+                return p + std::countr_zero(zero) / 8;
+            }
+            p += 8;
+        }
+    }
+    while (p < end && *p != ';' && *p != ':') {
+        ++p;
+    }
+    return p;
+}
+
+} // namespace detail
+
+// GetField on prepared data: the next sub-field, viewing the data's bytes.
+inline std::string_view GetField(SubFields& source) noexcept {
+    const char* const begin = source.rest_.data();
+    const char* const end = begin + source.rest_.size();
+    const char* const separator = detail::findSeparator(begin, end);
+    if (separator != end) {
+        source.rest_ =
+            std::string_view(separator + 1, static_cast<std::size_t>(end - separator - 1));
+        return {begin, static_cast<std::size_t>(separator - begin)};
+    }
+    if (source.finalColon_) {
+        source.finalColon_ = false;
+        source.rest_ = source.rest_.substr(source.rest_.size());
+        return {begin, static_cast<std::size_t>(end - begin)};
+    }
+    return source.rest_; // nothing left: empty, and so on every later call
+}
+
+// Short code of a card-view name: the name is trimmed and compared exactly, "N", "C", "U", "T",
+// "NK" or "CK", and "?" for any name that is not one of the six views. Returns a view of a
+// string literal, so the byte after the code is a readable NUL.
 std::string_view getCardPos(std::string_view view) noexcept;
 
 // Move code of a "PM" or "RM" record's data: getCardPos of its second sub-field. Returns a view
-// of a string literal, as getCardPos; never throws.
+// of a string literal, as getCardPos.
 std::string_view getMossa(std::string_view data) noexcept;
 
-// What a "GC" record's data deals: the card text (its first sub-field, untrimmed) and the deal
-// row cell of its view name (second sub-field, matched by dealCellOf). The card views `data`.
-struct DealCard {
-    std::string_view card;
-    std::size_t cell;
-};
-DealCard dealCardOf(std::string_view data) noexcept;
-
-// Deal-row cell of a "GC" record's view name, matched exactly and untrimmed; 6 for any other.
-std::size_t dealCellOf(std::string_view view) noexcept;
+// Deal-row cell of a "GC" record's view name, matched exactly and untrimmed; firstPlayerCell for
+// any other name.
+DealCell dealCellOf(std::string_view view) noexcept;
 
 } // namespace ruk

@@ -4,27 +4,14 @@
 // Texts are bytes exactly as read from the logs; they are compared byte for byte.
 #pragma once
 
-#include <array>
+#include "analysis/deal_table.h"
+#include "analysis/move_table.h"
+
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace ruk {
-
-// Cells of a deal row. Cells 0 to 5 hold one card view each, cell 6 the first player of the
-// game (and any card whose view name is not recognised), cell 7 is never written.
-enum DealCell : std::size_t {
-    downNumberCell = 0,
-    downColorCell = 1,
-    upCell = 2,
-    targetCell = 3,
-    numberCell = 4,
-    colorCell = 5,
-    firstPlayerCell = 6,
-    unusedCell = 7,
-};
-
-using DealRow = std::array<std::string, 8>;
 
 struct Store {
     // Move codes of the game in progress, concatenated with no separator.
@@ -35,8 +22,10 @@ struct Store {
     std::int32_t fileCount = 0;
     // While true, the next turn record decides firstPlayer.
     bool firstMovePending = true;
-    // Role that made the first move of the game in progress.
-    std::string firstPlayer = "CK";
+    // Role that made the first move of the game in progress: "CK" or "NK". A view of a string
+    // literal, so setting it costs nothing. (A log that a run reads on its own, side by side with
+    // the one before it, starts with it empty, meaning "as that log left it"; see run.cpp.)
+    std::string_view firstPlayer = "CK";
     // Role of the player whose log is being read; empty until a path or role record sets it.
     std::string logRole;
 
@@ -46,12 +35,13 @@ struct Store {
     std::string codeField;
     std::string dataField;
 
-    // dealTable[game] : cards dealt in that game and its first player. Grows as games appear;
-    // rows never reached do not exist (and read as empty).
-    std::vector<DealRow> dealTable;
-    // moveTable[game][file] : move line of that game in that file. A row is only as long as the
-    // highest file that closed that game; missing cells read as empty.
-    std::vector<std::vector<std::string>> moveTable;
+    // dealTable.cell(game, cell): cards dealt in that game and its first player.
+    DealTable dealTable;
+    // moveTable.cell(game, file): move line of that game in that file.
+    MoveTable moveTable;
+
+    // Every field and every cell equal (cells compared by their text).
+    friend bool operator==(const Store&, const Store&) = default;
 };
 
 } // namespace ruk

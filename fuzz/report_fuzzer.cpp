@@ -8,9 +8,11 @@
 //   - every move line is made only of the codes N, C, U, T, NK, CK, P and ?;
 //   - the same bytes give the same report twice;
 //   - the bytes fed in one piece, byte by byte, or cut at pseudo-random points give the same
-//     store;
+//     store (every field and every cell: Store's operator==);
 //   - reading the logs from real files (readLogs, with its large read buffer, and the content
-//     placed across the buffer's boundary) gives the same store as feeding the bytes.
+//     placed across the buffer's boundary) gives the same store as feeding the bytes one log
+//     after the other.
+#include "analysis/log_reader.h"
 #include "analysis/run.h"
 #include "report/report.h"
 
@@ -139,13 +141,7 @@ ruk::Store feedLogs(const std::vector<Log>& logs, Cuts cuts, std::uint64_t seed)
 }
 
 void requireSameStore(const ruk::Store& a, const ruk::Store& b, const char* how) {
-    const bool same = a.moveLine == b.moveLine && a.gameCount == b.gameCount &&
-                      a.fileCount == b.fileCount && a.firstMovePending == b.firstMovePending &&
-                      a.firstPlayer == b.firstPlayer && a.logRole == b.logRole &&
-                      a.firstField == b.firstField && a.kindField == b.kindField &&
-                      a.codeField == b.codeField && a.dataField == b.dataField &&
-                      a.dealTable == b.dealTable && a.moveTable == b.moveTable;
-    if (!same) {
+    if (!(a == b)) {
         fail(how);
     }
 }
@@ -236,7 +232,8 @@ void checkFileReading(const std::vector<Log>& logs, std::uint64_t seed) {
     for (std::size_t i = 0; i < logs.size(); ++i) {
         fed.push_back({logs[i].path, contents[i]});
     }
-    requireSameStore(fromFiles, feedLogs(fed, Cuts::whole, 0), "readLogs differs from feeding");
+    const ruk::Store oneAfterTheOther = feedLogs(fed, Cuts::whole, 0);
+    requireSameStore(fromFiles, oneAfterTheOther, "readLogs differs from feeding");
 }
 
 } // namespace

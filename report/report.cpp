@@ -1,6 +1,7 @@
 #include "report/report.h"
 
 #include <array>
+#include <cstring>
 
 namespace ruk {
 
@@ -9,37 +10,25 @@ namespace {
 constexpr std::string_view lineEnd = "\r\n";
 constexpr std::string_view separator = "   ";
 // The order in which a deal row's cells are shown.
-constexpr std::array<std::size_t, 7> dealOrder = {1, 5, 2, 3, 0, 4, 6};
-
-const DealRow emptyRow{};
-const std::string emptyText;
-
-const DealRow& dealRowAt(const Store& store, std::size_t game) {
-    return game < store.dealTable.size() ? store.dealTable[game] : emptyRow;
-}
-
-const std::string& moveAt(const Store& store, std::size_t game, std::size_t file) {
-    if (game < store.moveTable.size() && file < store.moveTable[game].size()) {
-        return store.moveTable[game][file];
-    }
-    return emptyText;
-}
-
-template <class Sink> void appendDealLine(const DealRow& row, Sink& out) {
-    for (std::size_t i = 0; i < dealOrder.size(); ++i) {
-        if (i > 0) {
-            out += separator;
-        }
-        out += row[dealOrder[i]];
-    }
-}
+constexpr std::array<DealCell, 7> dealOrder = {
+    downColorCell, colorCell, upCell, targetCell, downNumberCell, numberCell, firstPlayerCell,
+};
 
 // Counts bytes instead of storing them, so the report can be sized before it is written.
 struct Counter {
     std::size_t size = 0;
-    Counter& operator+=(std::string_view s) {
-        size += s.size();
-        return *this;
+    void add(std::string_view s) noexcept { size += s.size(); }
+};
+
+// Writes into a buffer already sized for the whole report: a plain copy per piece, without the
+// capacity check of an append (a report has several pieces per line, millions of lines).
+struct Writer {
+    char* at;
+    void add(std::string_view s) noexcept {
+        if (!s.empty()) { // an empty view may have no address, which memcpy must not get
+            std::memcpy(at, s.data(), s.size());
+            at += s.size();
+        }
     }
 };
 
@@ -50,20 +39,26 @@ template <class Sink> void writeReport(const Store& store, Sink& out) {
     const auto blocks = static_cast<std::size_t>(store.gameCount) - 1;
     const auto files = static_cast<std::size_t>(store.fileCount);
     for (std::size_t game = 0; game < blocks; ++game) {
-        appendDealLine(dealRowAt(store, game), out);
-        out += lineEnd;
-        out += lineEnd;
-        for (std::size_t file = 0; file < files; ++file) {
-            out += moveAt(store, game, file);
-            out += lineEnd;
+        for (std::size_t i = 0; i < dealOrder.size(); ++i) {
+            if (i > 0) {
+                out.add(separator);
+            }
+            out.add(store.dealTable.cell(game, dealOrder[i]));
         }
-        out += lineEnd;
+        out.add(lineEnd);
+        out.add(lineEnd);
+        for (std::size_t file = 0; file < files; ++file) {
+            out.add(store.moveTable.cell(game, file));
+            out.add(lineEnd);
+        }
+        out.add(lineEnd);
     }
 }
 
 } // namespace
 
 void stampa(Output& out, std::string_view line) {
+    out.reserve(out.size() + line.size() + lineEnd.size());
     out.append(line);
     out.append(lineEnd);
 }
@@ -71,14 +66,10 @@ void stampa(Output& out, std::string_view line) {
 void stampafinale(const Store& store, Output& out) {
     Counter counter;
     writeReport(store, counter);
-    out.reserve(out.size() + counter.size);
-    writeReport(store, out);
-}
-
-std::string dealLine(const DealRow& row) {
-    std::string line;
-    appendDealLine(row, line);
-    return line;
+    const std::size_t start = out.size();
+    out.resize(start + counter.size);
+    Writer writer{out.data() + start};
+    writeReport(store, writer);
 }
 
 } // namespace ruk

@@ -18,12 +18,10 @@ void stampa(Output& out, std::string_view line);
 
 // Appends the whole report of `store` to `out`: nothing when the last log closed fewer than two
 // games (gameCount < 2), otherwise one block for each game 0 .. gameCount - 2, each block being
-// the deal line, an empty line, the move line of every log 0 .. fileCount - 1 (empty where a log
-// did not reach the game) and an empty line. Reads the store, changes nothing in it.
-// Grows `out` once, to the exact final size. Throws std::bad_alloc only.
+// the deal line (cells 1, 5, 2, 3, 0, 4, 6 joined by three blanks), an empty line, the move line
+// of every log 0 .. fileCount - 1 (empty where a log did not reach the game) and an empty line.
+// Reads the store, changes nothing in it. Grows `out` once, to the exact final size.
+// Throws std::bad_alloc only; `out` is unchanged then.
 void stampafinale(const Store& store, Output& out);
-
-// The deal line of one game: cells 1, 5, 2, 3, 0, 4, 6 joined by three blanks.
-std::string dealLine(const DealRow& row);
 
 } // namespace ruk

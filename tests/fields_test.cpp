@@ -1,4 +1,6 @@
 #include "analysis/fields.h"
+#include "analysis/parser.h"
+#include "reference.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,21 @@
 
 namespace ruk {
 namespace {
+
+// Every text of up to `length` bytes over `alphabet`, the empty one first.
+std::vector<std::string> allTexts(std::string_view alphabet, std::size_t length) {
+    std::vector<std::string> texts = {""};
+    for (std::size_t start = 0, n = 1; n <= length; ++n) {
+        const std::size_t stop = texts.size();
+        for (std::size_t i = start; i < stop; ++i) {
+            for (char c : alphabet) {
+                texts.push_back(texts[i] + c);
+            }
+        }
+        start = stop;
+    }
+    return texts;
+}
 
 struct SplitCase {
     std::string line;
@@ -25,30 +42,20 @@ TEST(GetField, FourCallsOnATrimmedLine) {
         {"1:X:PM:", {"1", "X", "PM", ""}},
     };
     for (const SplitCase& c : cases) {
-        std::string owned = c.line;
-        std::string_view view = c.line;
+        std::string_view source = c.line;
         for (const std::string& expected : c.fields) {
-            EXPECT_EQ(GetField(owned), expected) << c.line;
-            EXPECT_EQ(GetField(view), expected) << c.line;
+            EXPECT_EQ(GetField(source), expected) << c.line;
         }
     }
+    std::string_view noColon = "no colon";
+    EXPECT_EQ(GetField(noColon), "no colon");
+    EXPECT_EQ(noColon, "no colon"); // left as it was
 }
 
 // splitRecord takes the fields from colon marks found once; it must give what four GetField
 // calls on the trimmed line give, for every shape of line.
 TEST(SplitRecord, AgreesWithGetFieldOnTheTrimmedLine) {
-    const std::string alphabet = ": aT";
-    std::vector<std::string> lines = {""};
-    for (std::size_t start = 0, length = 1; length <= 7; ++length) {
-        const std::size_t stop = lines.size();
-        for (std::size_t i = start; i < stop; ++i) {
-            for (char c : alphabet) {
-                lines.push_back(lines[i] + c);
-            }
-        }
-        start = stop;
-    }
-    for (const std::string& line : lines) {
+    for (const std::string& line : allTexts(": aT", 7)) {
         const Record record = splitRecord(line, findColons(line));
         std::string_view source = trim(line);
         ASSERT_EQ(record.first, GetField(source)) << '"' << line << '"';
@@ -56,12 +63,6 @@ TEST(SplitRecord, AgreesWithGetFieldOnTheTrimmedLine) {
         ASSERT_EQ(record.code, GetField(source)) << '"' << line << '"';
         ASSERT_EQ(record.data, GetField(source)) << '"' << line << '"';
     }
-}
-
-TEST(GetField, SourceWithoutColonIsLeftAsItWas) {
-    std::string source = "no colon";
-    EXPECT_EQ(GetField(source), "no colon");
-    EXPECT_EQ(source, "no colon");
 }
 
 TEST(Trim, RemovesControlAndBlankBytesOnly) {
@@ -89,39 +90,31 @@ TEST(GetMossa, MoveCodes) {
         {";colorCardView", "CK"},
         {"colorCardView", "?"}, // the view is the second sub-field, not the first
         {"x;;colorCardView", "?"},
+        {"x;upCardViewX", "?"},
+        {"x;upCardView:y", "U"}, // ':' separates like ';' (no data field holds one)
     };
     for (const auto& [data, code] : cases) {
         EXPECT_EQ(getMossa(data), code) << data;
     }
 }
 
-// The hot path reads sub-fields without building the prepared text; it must agree with the
-// literal "replace ';' by ':', append ':', call GetField" on every shape of data.
-TEST(SubField, AgreesWithPreparedTextAndGetField) {
-    const std::string alphabet = "a;; b";
-    std::vector<std::string> data = {""};
-    for (int length = 1; length <= 6; ++length) {
-        std::vector<std::string> longer;
-        for (const std::string& d : data) {
-            if (d.size() + 1 == static_cast<std::size_t>(length)) {
-                for (char c : alphabet) {
-                    longer.push_back(d + c);
-                }
-            }
-        }
-        data.insert(data.end(), longer.begin(), longer.end());
-    }
-    for (const std::string& d : data) {
-        std::string prepared = prepareSubFields(d);
+// Reading prepared data in place must give, call after call, what GetField gives on the text
+// that replacing ';' by ':' and appending ':' builds.
+TEST(SubFields, AgreeWithThePreparedText) {
+    for (const std::string& data : allTexts("a;: b", 6)) {
+        SubFields fast = prepareSubFields(data);
+        std::string prepared = reference::prepareSubFields(data);
         for (int i = 0; i < 8; ++i) {
-            ASSERT_EQ(subField(d, i), GetField(prepared)) << '"' << d << "\" sub-field " << i;
+            ASSERT_EQ(GetField(fast), reference::GetField(prepared))
+                << '"' << data << "\" sub-field " << i;
         }
     }
 }
 
-// getMossa and dealCardOf recognise the usual data without scanning all of it; on data built
-// from view names, blanks and separators they must agree with the sub-fields read plainly.
-TEST(SubField, MoveAndDealAgreeWithPlainSubFields) {
+// getMossa recognises the usual data without reading all of it, and buildmano files a card by
+// an exact view name; on data built from view names, blanks and separators both must agree with
+// the rules read plainly.
+TEST(SubFields, MovesAndDealsAgreeWithTheRules) {
     const std::string tokens[] = {"upCardView", "numberCardView",   "targetCardView", " ", ";",
                                   "x",          "downColorCardView"};
     std::vector<std::string> data = {""};
@@ -135,23 +128,24 @@ TEST(SubField, MoveAndDealAgreeWithPlainSubFields) {
         start = stop;
     }
     for (const std::string& d : data) {
-        ASSERT_EQ(getMossa(d), getCardPos(subField(d, 1))) << '"' << d << '"';
-        const DealCard deal = dealCardOf(d);
-        ASSERT_EQ(deal.card, subField(d, 0)) << '"' << d << '"';
-        ASSERT_EQ(deal.cell, dealCellOf(subField(d, 1))) << '"' << d << '"';
+        ASSERT_EQ(getMossa(d), reference::getMossa(d)) << '"' << d << '"';
+        Store store;
+        buildmano(store, d);
+        const reference::Deal deal = reference::buildmano(d);
+        ASSERT_EQ(store.dealTable.cell(0, deal.cell), deal.card) << '"' << d << '"';
     }
 }
 
 TEST(DealCell, ExactUntrimmedMatch) {
-    EXPECT_EQ(dealCellOf("downNumberCardView"), 0u);
-    EXPECT_EQ(dealCellOf("downColorCardView"), 1u);
-    EXPECT_EQ(dealCellOf("upCardView"), 2u);
-    EXPECT_EQ(dealCellOf("targetCardView"), 3u);
-    EXPECT_EQ(dealCellOf("numberCardView"), 4u);
-    EXPECT_EQ(dealCellOf("colorCardView"), 5u);
-    EXPECT_EQ(dealCellOf(" upCardView"), 6u);
-    EXPECT_EQ(dealCellOf("upcardview"), 6u);
-    EXPECT_EQ(dealCellOf(""), 6u);
+    EXPECT_EQ(dealCellOf("downNumberCardView"), downNumberCell);
+    EXPECT_EQ(dealCellOf("downColorCardView"), downColorCell);
+    EXPECT_EQ(dealCellOf("upCardView"), upCell);
+    EXPECT_EQ(dealCellOf("targetCardView"), targetCell);
+    EXPECT_EQ(dealCellOf("numberCardView"), numberCell);
+    EXPECT_EQ(dealCellOf("colorCardView"), colorCell);
+    EXPECT_EQ(dealCellOf(" upCardView"), firstPlayerCell);
+    EXPECT_EQ(dealCellOf("upcardview"), firstPlayerCell);
+    EXPECT_EQ(dealCellOf(""), firstPlayerCell);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "analysis/line_splitter.h"
+#include "analysis/log_reader.h"
 #include "analysis/run.h"
 #include "temp_dir.h"
 
@@ -173,9 +174,8 @@ TEST(LineRules, FileReadingMatchesFeedingTheBytes) {
     reader.finish();
 
     EXPECT_EQ(fromFile.gameCount, 3001);
-    EXPECT_EQ(fromFile.moveTable, fed.moveTable);
-    EXPECT_EQ(fromFile.dealTable, fed.dealTable);
-    EXPECT_EQ(fromFile.moveTable[3000][0], "T");
+    EXPECT_EQ(fromFile, fed);
+    EXPECT_EQ(fromFile.moveTable.cell(3000, 0), "T");
     EXPECT_EQ(fromFile.codeField, "GE");
     EXPECT_EQ(fromFile.firstField, "7");
 }

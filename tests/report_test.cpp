@@ -1,4 +1,5 @@
 #include "report/report.h"
+#include "store_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,13 @@ std::size_t countLines(const Output& out) {
 
 TEST(Report, TenLinesByteForByte) {
     Store store = storeWith(3, 2);
-    store.moveTable = {{"UCKP", "NK"}, {"P", "C"}, {"", ""}};
-    store.dealTable.resize(3);
-    store.dealTable[0][0] = "4";
-    store.dealTable[0][1] = "7";
-    store.dealTable[0][6] = "NK";
-    store.dealTable[1][3] = "2";
-    store.dealTable[1][6] = "NK";
-    store.dealTable[2][6] = "CK";
+    setMoves(store, {{"UCKP", "NK"}, {"P", "C"}, {"", ""}});
+    store.dealTable.set(0, downNumberCell, "4");
+    store.dealTable.set(0, downColorCell, "7");
+    store.dealTable.set(0, firstPlayerCell, "NK");
+    store.dealTable.set(1, targetCell, "2");
+    store.dealTable.set(1, firstPlayerCell, "NK");
+    store.dealTable.set(2, firstPlayerCell, "CK");
 
     Output out;
     stampafinale(store, out);
@@ -49,8 +49,11 @@ TEST(Report, TenLinesByteForByte) {
 
 TEST(Report, DealLineOrder) {
     Store store = storeWith(3, 2);
-    store.dealTable = {{"1", "2", "3", "4", "5", "6", "NK", "never"}};
-    store.moveTable = {{"CKPU", "CKUP"}};
+    const char* const cards[] = {"1", "2", "3", "4", "5", "6", "NK"};
+    for (std::size_t cell = 0; cell < 7; ++cell) {
+        store.dealTable.set(0, static_cast<DealCell>(cell), cards[cell]);
+    }
+    setMoves(store, {{"CKPU", "CKUP"}});
     Output out;
     stampafinale(store, out);
     // The second block's row was never filled: eighteen blanks and no first player.

@@ -1,6 +1,8 @@
-#include "platform/file_error.h"
+#include "analysis/log_reader.h"
 #include "analysis/run.h"
+#include "platform/file_error.h"
 #include "report/report.h"
+#include "store_rows.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +33,7 @@ TEST(Role, FromPath) {
     };
     for (const auto& [path, role] : cases) {
         Store store;
-        roleFromPath(store, path);
+        readText(store, path, {});
         EXPECT_EQ(store.logRole, role) << path;
     }
 }
@@ -53,16 +55,16 @@ TEST(Role, UnmarkedPathKeepsThePreviousRole) {
 TEST(Role, RoleRecordOverridesThePath) {
     Store store;
     readText(store, "/logs/a_CK.log", {"1:TF:NK:", "2:X:PM:q;upCardView", "3:X:GE:"});
-    EXPECT_EQ(store.dealTable[0][firstPlayerCell], "NK"); // own move of an NK log
-    EXPECT_EQ(store.logRole, "NK");                       // and it stays for the next log
+    EXPECT_EQ(store.dealTable.cell(0, firstPlayerCell), "NK"); // own move of an NK log
+    EXPECT_EQ(store.logRole, "NK");                            // and it stays for the next log
     readText(store, "/logs/plain.log", {"1:X:PM:q;upCardView", "2:X:GE:"});
-    EXPECT_EQ(store.dealTable[0][firstPlayerCell], "NK");
+    EXPECT_EQ(store.dealTable.cell(0, firstPlayerCell), "NK");
 
     // The role is taken as written: "ck" is not "CK", so it counts as NK.
     Store lower;
     readText(lower, "/logs/a_CK.log", {"1:TF:ck:", "2:X:PM:q;upCardView", "3:X:GE:"});
     EXPECT_EQ(lower.logRole, "ck");
-    EXPECT_EQ(lower.dealTable[0][firstPlayerCell], "NK");
+    EXPECT_EQ(lower.dealTable.cell(0, firstPlayerCell), "NK");
 }
 
 struct GameCase {
@@ -117,17 +119,17 @@ TEST(Parser, OneGame) {
         Store store;
         readText(store, c.path, c.lines);
         ASSERT_EQ(store.gameCount, 1) << c.name;
-        EXPECT_EQ(store.moveTable[0][0], c.moveLine) << c.name;
-        EXPECT_EQ(store.dealTable[0][firstPlayerCell], c.firstPlayer) << c.name;
+        EXPECT_EQ(store.moveTable.cell(0, 0), c.moveLine) << c.name;
+        EXPECT_EQ(store.dealTable.cell(0, firstPlayerCell), c.firstPlayer) << c.name;
     }
 }
 
 TEST(Parser, GameWithoutTurnsTakesTheLatestFirstPlayer) {
     Store store;
     readText(store, "/a_CK.log", {"1:X:GE:", "2:X:RP:", "3:X:GE:", "4:X:GE:"});
-    EXPECT_EQ(store.dealTable[0][firstPlayerCell], "CK"); // nothing decided yet
-    EXPECT_EQ(store.dealTable[1][firstPlayerCell], "NK");
-    EXPECT_EQ(store.dealTable[2][firstPlayerCell], "NK"); // carried from game 1
+    EXPECT_EQ(store.dealTable.cell(0, firstPlayerCell), "CK"); // nothing decided yet
+    EXPECT_EQ(store.dealTable.cell(1, firstPlayerCell), "NK");
+    EXPECT_EQ(store.dealTable.cell(2, firstPlayerCell), "NK"); // carried from game 1
 }
 
 TEST(Parser, DealCells) {
@@ -135,8 +137,8 @@ TEST(Parser, DealCells) {
     readText(store, "/a_CK.log",
              {"1:X:GC:7;targetCardView", "2:X:GC:3; upCardView", "3:X:GC:9;colorCardView",
               "4:X:GC:5;colorCardView", "5:X:GC:A b;numberCardView;extra"});
-    ASSERT_EQ(store.dealTable.size(), 1u);
-    const DealRow& row = store.dealTable[0];
+    ASSERT_EQ(store.dealTable.rows(), 1u);
+    const DealRow row = dealRow(store, 0);
     EXPECT_EQ(row[targetCell], "7");
     EXPECT_EQ(row[firstPlayerCell], "3"); // " upCardView" matches nothing
     EXPECT_EQ(row[upCell], "");
@@ -144,7 +146,7 @@ TEST(Parser, DealCells) {
     EXPECT_EQ(row[numberCell], "A b"); // the card text is not trimmed or split
     EXPECT_EQ(row[unusedCell], "");
     EXPECT_EQ(store.gameCount, 0); // no end record: no row of moves
-    EXPECT_TRUE(store.moveTable.empty());
+    EXPECT_EQ(store.moveTable.games(0), 0u);
     EXPECT_EQ(store.fileCount, 1); // but the column advanced
 }
 
@@ -160,14 +162,14 @@ TEST(Run, CompleteTwoFileRun) {
         {"1:X:PM:q;numberCardView", "2:X:GE:", "3:X:PM:q;downColorCardView", "4:X:GE:", "5:X:GE:"});
     EXPECT_EQ(store.gameCount, 3);
     EXPECT_EQ(store.fileCount, 2);
-    const std::vector<std::vector<std::string>> moves = {{"UCKP", "NK"}, {"P", "C"}, {"", ""}};
-    EXPECT_EQ(store.moveTable, moves);
+    const MoveRows moves = {{"UCKP", "NK"}, {"P", "C"}, {"", ""}};
+    EXPECT_EQ(moveRows(store), moves);
     const std::vector<DealRow> deals = {
         {"4", "7", "", "", "", "", "NK", ""},
         {"", "", "", "2", "", "", "NK", ""},
         {"", "", "", "", "", "", "NK", ""},
     };
-    EXPECT_EQ(store.dealTable, deals);
+    EXPECT_EQ(dealRows(store), deals);
     EXPECT_EQ(store.firstField, "5");
     EXPECT_EQ(store.kindField, "X");
     EXPECT_EQ(store.codeField, "GE");
@@ -189,8 +191,8 @@ TEST(Run, NoLimitOnGamesOrFiles) {
     readText(store, "/logs/a_CK.log", longLog);
     EXPECT_EQ(store.fileCount, 151);
     EXPECT_EQ(store.gameCount, 250);
-    EXPECT_EQ(store.dealTable[249][upCell], "249");
-    EXPECT_EQ(store.moveTable[249][150], "P");
+    EXPECT_EQ(store.dealTable.cell(249, upCell), "249");
+    EXPECT_EQ(store.moveTable.cell(249, 150), "P");
 
     Output out;
     stampafinale(store, out);
@@ -206,8 +208,8 @@ TEST(Run, EachLogStartsWithTheFirstMoveOpen) {
     Store store;
     readText(store, "/logs/a_CK.log", {"1:X:PM:q;upCardView", "2:X:GE:", "3:X:RP:"});
     readText(store, "/logs/b_CK.log", {"1:X:PM:q;upCardView", "2:X:GE:"});
-    EXPECT_EQ(store.dealTable[0][firstPlayerCell], "CK");
-    EXPECT_EQ(store.moveTable[0][1], "U");
+    EXPECT_EQ(store.dealTable.cell(0, firstPlayerCell), "CK");
+    EXPECT_EQ(store.moveTable.cell(0, 1), "U");
 }
 
 TEST(Run, FileErrorsNameTheFileAndStopTheRun) {
@@ -238,7 +240,7 @@ TEST(Run, FileErrorsNameTheFileAndStopTheRun) {
             EXPECT_EQ(e.path(), c.path);
         }
         EXPECT_EQ(store.fileCount, 1) << "only the first log was read";
-        EXPECT_EQ(store.moveTable[0][0], "P");
+        EXPECT_EQ(store.moveTable.cell(0, 0), "P");
         EXPECT_EQ(store.codeField, "GE");
     }
 }

@@ -1,7 +1,8 @@
 // What only Windows has: sharing modes that keep a log being written from being read, drive
 // letters and backslashes in the paths a role is read from, UTF-16 file names.
-#include "platform/file_error.h"
+#include "analysis/log_reader.h"
 #include "analysis/run.h"
+#include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "temp_dir.h"
 
@@ -125,7 +126,7 @@ TEST(WindowsFiles, RoleFromDriveLetterAndBackslashPaths) {
     ASSERT_EQ(base.substr(1, 2), ":\\") << "a full path starts with a drive letter";
     Store probe;
     probe.logRole = "--";
-    roleFromPath(probe, base);
+    LogReader(probe, base); // takes the role from the path
     if (probe.logRole != "--") {
         GTEST_SKIP() << "the temporary folder's own path holds a role: " << base;
     }
@@ -148,8 +149,8 @@ TEST(WindowsFiles, RoleFromDriveLetterAndBackslashPaths) {
         Store store;
         readLogs(store, {c.path});
         EXPECT_EQ(store.logRole, c.role) << c.path;
-        EXPECT_EQ(store.dealTable[0][firstPlayerCell], c.firstPlayer) << c.path;
-        EXPECT_EQ(store.moveTable[0][0], "U") << c.path;
+        EXPECT_EQ(store.dealTable.cell(0, firstPlayerCell), c.firstPlayer) << c.path;
+        EXPECT_EQ(store.moveTable.cell(0, 0), "U") << c.path;
     }
 }
 
@@ -166,7 +167,7 @@ TEST(WindowsFiles, NonAsciiFileNames) {
     EXPECT_EQ(store.fileCount, 1);
     EXPECT_EQ(store.gameCount, 2);
     EXPECT_EQ(store.logRole, "CK");
-    EXPECT_EQ(store.moveTable[1][0], "P");
+    EXPECT_EQ(store.moveTable.cell(1, 0), "P");
 
     const std::string report = folder + "\\" + reinterpret_cast<const char*>(u8"отчёт.txt");
     platform::writeFileAtomically(report, "first\r\n");

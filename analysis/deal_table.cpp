@@ -1,0 +1,141 @@
+#include "analysis/deal_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace ruk {
+
+namespace {
+
+constexpr std::size_t inlineBytes = 3;
+constexpr std::uint8_t longTag = 0x80;
+constexpr std::size_t maxLongTexts = std::size_t{1} << 30;
+
+} // namespace
+
+std::size_t DealTable::longIndex(const Cell& cell) noexcept {
+    const auto byte = [&cell](int i) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(cell.text[i]));
+    };
+    return static_cast<std::size_t>(cell.tag & 0x3f) << 24 | byte(2) << 16 | byte(1) << 8 | byte(0);
+}
+
+std::string_view DealTable::text(const Cell& cell) const noexcept {
+    if (cell.tag < longTag) {
+        return {cell.text, cell.tag == 0 ? 0u : cell.tag - 1u};
+    }
+    const LongText& t = longTexts_[longIndex(cell)];
+    return {longBytes_.at(t.position), static_cast<std::size_t>(t.size)};
+}
+
+std::string_view DealTable::cell(std::size_t game, DealCell cell) const noexcept {
+    if (game >= rows_.size() || cell > firstPlayerCell) {
+        return {};
+    }
+    const Row& row = rows_[game];
+    if (cell == firstPlayerCell) {
+        return text(row.player);
+    }
+    return row.card == 0 ? std::string_view() : text(cards_[row.card - 1][cell]);
+}
+
+DealTable::Cell& DealTable::cellFor(std::size_t game, DealCell cell) {
+    while (rows_.size() <= game) {
+        rows_.push_back(Row{});
+    }
+    Row& row = rows_[game];
+    if (cell == firstPlayerCell) {
+        return row.player;
+    }
+    if (row.card == 0) {
+        if (cards_.size() >= UINT32_MAX) {
+            throw std::length_error("Too many games");
+        }
+        cards_.push_back(Cards{});
+        row.card = static_cast<std::uint32_t>(cards_.size());
+    }
+    return cards_[row.card - 1][cell];
+}
+
+void DealTable::write(Cell& cell, std::string_view text) {
+    if (text.size() <= inlineBytes) {
+        Cell held{};
+        for (std::size_t i = 0; i < text.size(); ++i) { // not memcpy: a call for three bytes
+            held.text[i] = text[i];
+        }
+        held.tag = static_cast<std::uint8_t>(text.size() + 1);
+        cell = held;
+        return;
+    }
+    if (cell.tag >= longTag) {
+        // Rewritten with a text that fits where the old one was: no new bytes.
+        LongText& t = longTexts_[longIndex(cell)];
+        if (text.size() <= t.capacity) {
+            std::memcpy(longBytes_.at(t.position), text.data(), text.size());
+            t.size = text.size();
+            return;
+        }
+    }
+    const std::size_t index = longTexts_.size();
+    if (index >= maxLongTexts) {
+        throw std::length_error("Too many long deal texts");
+    }
+    longTexts_.makeRoom();
+    const std::uint64_t position = longBytes_.append(text);
+    longTexts_.push_back({position, text.size(), text.size()});
+    Cell held{};
+    held.text[0] = static_cast<char>(index & 0xff);
+    held.text[1] = static_cast<char>((index >> 8) & 0xff);
+    held.text[2] = static_cast<char>((index >> 16) & 0xff);
+    held.tag = static_cast<std::uint8_t>(longTag | (index >> 24));
+    cell = held;
+}
+
+void DealTable::set(std::size_t game, DealCell cell, std::string_view text) {
+    write(cellFor(game, cell), text);
+}
+
+void DealTable::overlay(DealTable&& later, std::size_t closedGames, std::string_view firstPlayer) {
+    if (rows_.empty()) {
+        // Nothing to keep from this table: take the later one whole instead of copying it.
+        *this = std::move(later);
+        closedGames = std::min(closedGames, rows_.size());
+        for (std::size_t game = 0; game < closedGames; ++game) {
+            if (text(rows_[game].player).empty()) {
+                write(rows_[game].player, firstPlayer);
+            }
+        }
+        return;
+    }
+    for (std::size_t game = 0; game < later.rows(); ++game) {
+        const Row& row = later.rows_[game];
+        if (row.player.tag != 0) {
+            const std::string_view player = later.text(row.player);
+            set(game, firstPlayerCell, game < closedGames && player.empty() ? firstPlayer : player);
+        }
+        if (row.card != 0) {
+            const Cards& cards = later.cards_[row.card - 1];
+            for (std::size_t c = 0; c < cards.size(); ++c) {
+                if (cards[c].tag != 0) {
+                    set(game, static_cast<DealCell>(c), later.text(cards[c]));
+                }
+            }
+        }
+    }
+    later = DealTable();
+}
+
+bool operator==(const DealTable& a, const DealTable& b) noexcept {
+    const std::size_t rows = std::max(a.rows(), b.rows());
+    for (std::size_t game = 0; game < rows; ++game) {
+        for (std::size_t c = 0; c <= firstPlayerCell; ++c) {
+            if (a.cell(game, static_cast<DealCell>(c)) != b.cell(game, static_cast<DealCell>(c))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace ruk

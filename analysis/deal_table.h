@@ -1,0 +1,85 @@
+// dealTable: the cards dealt in each game and the role that moved first in it.
+#pragma once
+
+#include "analysis/growing_array.h"
+#include "analysis/text_arena.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace ruk {
+
+// Cells of a deal row. Cells 0 to 5 hold one card view each, cell 6 the first player of the
+// game (and any card whose view name is not recognised), cell 7 is never written.
+enum DealCell : std::size_t {
+    downNumberCell = 0,
+    downColorCell = 1,
+    upCell = 2,
+    targetCell = 3,
+    numberCell = 4,
+    colorCell = 5,
+    firstPlayerCell = 6,
+    unusedCell = 7,
+};
+
+// One row per game, eight text cells per row, every cell empty until written. Rows exist up to
+// the highest game written; the rows after them read as empty.
+//
+// Size: a row costs 8 bytes, plus 24 bytes once a card has been dealt in it. A text of up to
+// three bytes (a card such as "10C", a role) is held in its cell; a longer one is copied into
+// the table's text blocks, where rewriting the cell with a text no longer reuses its bytes.
+class DealTable {
+public:
+    // Rows written so far (those after read as empty).
+    std::size_t rows() const noexcept { return rows_.size(); }
+
+    // The text of a cell; empty where nothing was written. The view is valid until the cell is
+    // written again or the table is destroyed. Never throws.
+    std::string_view cell(std::size_t game, DealCell cell) const noexcept;
+
+    // Writes `text` into a cell (cell 0 to 6), creating the rows up to `game`.
+    // Throws std::bad_alloc, or std::length_error past 2^30 texts longer than three bytes.
+    void set(std::size_t game, DealCell cell, std::string_view text);
+
+    // Writes into this table, in order, every cell that `later` wrote: the deal records and game
+    // ends of one log read on its own. Its first `closedGames` rows are games it closed; those
+    // that it closed before knowing the first player (cell 6 empty) get `firstPlayer`, the first
+    // player that this table's run had when that log began. `later` is left empty.
+    // Throws as set().
+    void overlay(DealTable&& later, std::size_t closedGames, std::string_view firstPlayer);
+
+    // Equal when every cell reads the same text (rows that one table lacks read as empty).
+    friend bool operator==(const DealTable& a, const DealTable& b) noexcept;
+
+private:
+    // A cell: tag 0 never written; tag 1 to 4 a text of tag - 1 bytes held in `text`; tag 0x80
+    // and above a longer text, longTexts_[(tag & 0x3f) << 24 | text as 24 bits].
+    struct Cell {
+        char text[3];
+        std::uint8_t tag;
+    };
+    struct Row {
+        Cell player;        // cell 6
+        std::uint32_t card; // 1 + the index of the row's cells 0 to 5 in cards_; 0 before any
+    };
+    using Cards = std::array<Cell, 6>;
+    struct LongText {
+        std::uint64_t position; // in longBytes_
+        std::uint64_t size;
+        std::uint64_t capacity;
+    };
+
+    static std::size_t longIndex(const Cell& cell) noexcept;
+    std::string_view text(const Cell& cell) const noexcept;
+    Cell& cellFor(std::size_t game, DealCell cell);
+    void write(Cell& cell, std::string_view text);
+
+    GrowingArray<Row> rows_;
+    GrowingArray<Cards> cards_;
+    GrowingArray<LongText> longTexts_;
+    TextArena longBytes_;
+};
+
+} // namespace ruk

@@ -1,0 +1,89 @@
+// An array that grows at the end without ever moving what it holds.
+//
+// Why: the store's tables grow by one row per game, up to millions of rows. A std::vector that
+// doubles copies every row at each step and briefly holds the old and the new buffer, so a table
+// costs up to three times its size at its peak and touches twice its size in fresh memory (each
+// page of fresh memory costs a page fault). Here the elements live in segments of doubling size
+// that are allocated when first needed and never moved: no copy, no transient peak, and the last
+// segment's unused tail is never touched. Element i lives in segment k = bit_width(i / First + 1)
+// - 1, so reading an element is a few arithmetic instructions and one indirection.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace ruk {
+
+template <class T, std::size_t First = 16> class GrowingArray {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    static_assert(std::has_single_bit(First));
+
+public:
+    GrowingArray() = default;
+    GrowingArray(GrowingArray&& other) noexcept { *this = std::move(other); }
+    GrowingArray& operator=(GrowingArray&& other) noexcept {
+        segments_ = std::move(other.segments_);
+        other.segments_.clear();
+        next_ = std::exchange(other.next_, nullptr);
+        end_ = std::exchange(other.end_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        return *this;
+    }
+
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+
+    // Element i < size(). Never throws.
+    T& operator[](std::size_t i) noexcept {
+        const std::size_t k = segmentOf(i);
+        return segments_[k][i - segmentBegin(k)];
+    }
+    const T& operator[](std::size_t i) const noexcept {
+        const std::size_t k = segmentOf(i);
+        return segments_[k][i - segmentBegin(k)];
+    }
+    T& back() noexcept { return next_[-1]; }
+    const T& back() const noexcept { return next_[-1]; }
+
+    // Appends `value`. Throws std::bad_alloc only; the array is unchanged then.
+    void push_back(const T& value) {
+        makeRoom();
+        *next_++ = value;
+        ++size_;
+    }
+
+    // Makes sure that the next push_back cannot throw. Throws std::bad_alloc only.
+    void makeRoom() {
+        if (next_ == end_) {
+            addSegment();
+        }
+    }
+
+private:
+    static std::size_t segmentOf(std::size_t i) noexcept {
+        return static_cast<std::size_t>(std::bit_width(i / First + 1)) - 1;
+    }
+    static std::size_t segmentBegin(std::size_t k) noexcept {
+        return First * ((std::size_t{1} << k) - 1);
+    }
+
+    void addSegment() {
+        const std::size_t length = First << segments_.size();
+        segments_.reserve(segments_.size() + 1);
+        // Default-initialised, not zeroed: the pages stay untouched until rows are written.
+        segments_.push_back(std::make_unique_for_overwrite<T[]>(length));
+        next_ = segments_.back().get();
+        end_ = next_ + length;
+    }
+
+    std::vector<std::unique_ptr<T[]>> segments_;
+    T* next_ = nullptr; // where the next element goes, in the last segment
+    T* end_ = nullptr;  // end of the last segment
+    std::size_t size_ = 0;
+};
+
+} // namespace ruk

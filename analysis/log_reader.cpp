@@ -1,0 +1,94 @@
+#include "analysis/log_reader.h"
+
+#include "analysis/fields.h"
+#include "analysis/parser.h"
+
+namespace ruk {
+
+namespace {
+
+bool containsMarker(std::string_view path, char first) {
+    // Case-insensitive for a to z only, as upper-casing the path would be.
+    const char lower = static_cast<char>(first - 'A' + 'a');
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        if ((path[i] == first || path[i] == lower) && (path[i + 1] == 'K' || path[i + 1] == 'k')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void roleFromPath(Store& store, std::string_view path) {
+    if (containsMarker(path, 'C')) {
+        store.logRole = "CK";
+    }
+    if (containsMarker(path, 'N')) {
+        store.logRole = "NK";
+    }
+    if (store.logRole.empty()) {
+        store.logRole = "CK";
+    }
+}
+
+// One line of text (line end already removed) whose colons are known: split into four fields,
+// a role record applied, and its code interpreted. The fields are not stored: only the last
+// line's are kept, and setRecord fills them once per log instead of per line.
+inline void processLine(Store& store, std::string_view line, const Colons& colons) {
+    const Record record = splitRecord(line, colons);
+    if (record.kind == "TF") {
+        store.logRole.assign(record.code);
+    }
+    Parser(store, record.code, record.data);
+}
+
+// Fills firstField, kindField, codeField and dataField from a line of text.
+void setRecord(Store& store, std::string_view line) {
+    std::string_view source = trim(line);
+    store.firstField.assign(GetField(source));
+    store.kindField.assign(GetField(source));
+    store.codeField.assign(GetField(source));
+    store.dataField.assign(GetField(source));
+}
+
+} // namespace
+
+LogReader::LogReader(Store& store, std::string_view path) : store_(store) {
+    roleFromPath(store_, path);
+    store_.gameCount = 0;
+    store_.moveLine.clear();
+    store_.firstMovePending = true;
+    store_.moveTable.beginColumn(static_cast<std::size_t>(store_.fileCount));
+}
+
+bool LogReader::feed(std::string_view bytes) {
+    return lines_.feed(bytes, [this](std::string_view line, const Colons& colons) {
+        processLine(store_, line, colons);
+        sawLine_ = true;
+    });
+}
+
+void LogReader::finish() {
+    lines_.finish([this](std::string_view line, const Colons& colons) {
+        processLine(store_, line, colons);
+        sawLine_ = true;
+    });
+    close();
+    ++store_.fileCount;
+}
+
+void LogReader::abandon() {
+    close();
+}
+
+void LogReader::close() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    store_.moveTable.endColumn(static_cast<std::size_t>(store_.fileCount));
+    if (sawLine_) {
+        setRecord(store_, lines_.lastLine());
+    }
+}
+
+} // namespace ruk

@@ -1,0 +1,46 @@
+// Reading the bytes of one log into the store, in pieces as they arrive.
+#pragma once
+
+#include "analysis/line_splitter.h"
+#include "analysis/store.h"
+
+#include <string_view>
+
+namespace ruk {
+
+// Reads one log as the run reads the file at `path`: the role from `path`, the per-log start
+// values, then every line. readLogs feeds it from the file; tests and the fuzzer feed it bytes
+// directly, cut anywhere: the store comes out the same however the bytes are cut.
+class LogReader {
+public:
+    // Starts a log: logRole from the path ("CK" if the path upper-cased (letters a to z only)
+    // contains "CK", then "NK" if it contains "NK"; if logRole is then still empty, "CK"),
+    // gameCount 0, empty moveLine, firstMovePending true, and its column of moveTable begun
+    // afresh. Throws std::bad_alloc.
+    LogReader(Store& store, std::string_view path);
+    LogReader(const LogReader&) = delete;
+    LogReader& operator=(const LogReader&) = delete;
+
+    // Reads the lines that `bytes` completes. Returns false once the log has ended (byte 26 at
+    // the start of a line); stop feeding then. Throws what Parser throws.
+    bool feed(std::string_view bytes);
+    // The log is complete: reads its last line, keeps the last line's fields in the store and
+    // advances fileCount. Throws what Parser throws.
+    void finish();
+    // The log failed part way: keeps the last line's fields; fileCount stays.
+    // Throws std::bad_alloc only.
+    void abandon();
+
+    // Whether the log had a line (and so set the last line's fields).
+    bool sawLine() const noexcept { return sawLine_; }
+
+private:
+    void close();
+
+    Store& store_;
+    LineSplitter lines_;
+    bool sawLine_ = false;
+    bool closed_ = false;
+};
+
+} // namespace ruk

@@ -1,0 +1,100 @@
+#include "analysis/parser.h"
+
+#include "analysis/fields.h"
+#include "analysis/slot_table.h"
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+namespace ruk {
+
+namespace {
+
+enum class Event : std::uint8_t { none, turn, gameEnd, deal };
+
+struct Code {
+    std::string_view name;
+    Event event;
+    bool own;  // a turn of the log's own role ("P" records), not the other's ("R" records)
+    bool move; // a turn naming a card view, not a pass
+};
+
+constexpr Code codes[] = {
+    {"PM", Event::turn, true, true},      {"PP", Event::turn, true, false},
+    {"RM", Event::turn, false, true},     {"RP", Event::turn, false, false},
+    {"GM", Event::gameEnd, false, false}, {"GE", Event::gameEnd, false, false},
+    {"GP", Event::gameEnd, false, false}, {"GC", Event::deal, false, false},
+};
+constexpr Code noCode{"", Event::none, false, false};
+
+// Every code is two letters, and the eight differ in their two letters together.
+constexpr SlotTable<std::size(codes)> codeSlots({codes[0].name, codes[1].name, codes[2].name,
+                                                 codes[3].name, codes[4].name, codes[5].name,
+                                                 codes[6].name, codes[7].name},
+                                                0, 1, 3);
+
+// The code of a trimmed code field; noCode when it is none of them.
+const Code& codeOf(std::string_view c) noexcept {
+    if (c.size() != 2) {
+        return noCode;
+    }
+    const int i = codeSlots.candidate(c.data());
+    return i >= 0 && codes[i].name[0] == c[0] && codes[i].name[1] == c[1] ? codes[i] : noCode;
+}
+
+// Appends a move code of one or two bytes. The code views a string literal, so the byte after
+// a one-byte code is its terminating NUL and can be read: two bytes are appended (a fixed-size
+// copy, one instruction) and the second taken back for a one-byte code, with no branch on the
+// code's length, which follows no pattern.
+void appendCode(std::string& moveLine, std::string_view code) {
+    moveLine.append(code.data(), 2);
+    moveLine.erase(moveLine.size() - 2 + code.size()); // only sets the length
+}
+
+void closeGame(Store& store) {
+    if (store.gameCount == std::numeric_limits<std::int32_t>::max()) {
+        throw std::length_error("Too many games in one log");
+    }
+    const auto game = static_cast<std::size_t>(store.gameCount);
+    // The log's rows are appended in order, so this is row `game` of its column.
+    store.moveTable.append(static_cast<std::size_t>(store.fileCount), store.moveLine);
+    store.dealTable.set(game, firstPlayerCell, store.firstPlayer);
+    store.moveLine.clear();
+    store.firstMovePending = true;
+    ++store.gameCount;
+}
+
+} // namespace
+
+void Parser(Store& store, std::string_view code, std::string_view data) {
+    const Code& c = codeOf(trim(code));
+    switch (c.event) {
+    case Event::turn:
+        if (store.firstMovePending) {
+            // Any role other than exactly "CK" counts as "NK".
+            const bool logIsCk = store.logRole == "CK";
+            store.firstPlayer = (logIsCk == c.own) ? "CK" : "NK";
+            store.firstMovePending = false;
+        }
+        appendCode(store.moveLine, c.move ? getMossa(data) : std::string_view("P"));
+        break;
+    case Event::gameEnd:
+        closeGame(store);
+        break;
+    case Event::deal:
+        buildmano(store, data);
+        break;
+    case Event::none:
+        break;
+    }
+}
+
+void buildmano(Store& store, std::string_view data) {
+    SubFields source = prepareSubFields(data);
+    const std::string_view card = GetField(source);
+    const DealCell cell = dealCellOf(GetField(source));
+    store.dealTable.set(static_cast<std::size_t>(store.gameCount), cell, card);
+}
+
+} // namespace ruk

@@ -1,0 +1,112 @@
+// Texts of the store kept back to back in a few large blocks instead of one allocation each.
+//
+// Why: a log holds millions of short texts (a move line per game, a card per deal record). One
+// heap block per text costs a malloc, its header and its own cache lines each; here the bytes of
+// many texts share blocks of doubling size that are never moved or copied, so growing costs no
+// copy and a text's bytes stay where they were written.
+//
+// Positions: the blocks are laid end to end on one line of positions, block k covering
+// [First * (2^k - 1), First * (2^(k+1) - 1)), and a text never crosses from one block into the
+// next: one that does not fit in what is left of the current block starts at the beginning of
+// the first later block that can hold it whole (blocks skipped over are never allocated). So a
+// text's bytes are always contiguous, and a list of texts written one after the other needs only
+// the end position of each (see TextList).
+#pragma once
+
+#include "analysis/growing_array.h"
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ruk {
+
+class TextArena {
+public:
+    TextArena() = default;
+    TextArena(TextArena&& other) noexcept { *this = std::move(other); }
+    TextArena& operator=(TextArena&& other) noexcept {
+        blocks_ = std::move(other.blocks_);
+        other.blocks_.clear();
+        block_ = std::exchange(other.block_, nullptr);
+        blockStart_ = std::exchange(other.blockStart_, 0);
+        blockEnd_ = std::exchange(other.blockEnd_, 0);
+        end_ = std::exchange(other.end_, 0);
+        return *this;
+    }
+
+    // Copies `text` in; returns the position of its first byte. Throws std::bad_alloc, or
+    // std::length_error when the positions run out (after about 2^62 bytes).
+    std::uint64_t append(std::string_view text);
+
+    // The position just after the last text appended (0 before the first).
+    std::uint64_t end() const noexcept { return end_; }
+
+    // The first byte of a text that starts at `position`, as append returned it.
+    const char* at(std::uint64_t position) const noexcept {
+        const std::size_t k = blockOf(position);
+        return blocks_[k].get() + (position - blockBegin(k));
+    }
+    char* at(std::uint64_t position) noexcept {
+        const std::size_t k = blockOf(position);
+        return blocks_[k].get() + (position - blockBegin(k));
+    }
+
+    // Where a non-empty text ending at `end` starts, when the text before it ended at
+    // `previousEnd` (texts appended one after the other): at previousEnd, unless it did not fit
+    // there and went to the beginning of a later block.
+    static std::uint64_t startOf(std::uint64_t previousEnd, std::uint64_t end) noexcept {
+        const std::size_t k = blockOf(end - 1);
+        return blockOf(previousEnd) == k ? previousEnd : blockBegin(k);
+    }
+
+private:
+    static constexpr std::uint64_t first = 64;
+    static std::size_t blockOf(std::uint64_t position) noexcept {
+        return static_cast<std::size_t>(std::bit_width(position / first + 1)) - 1;
+    }
+    static std::uint64_t blockBegin(std::size_t k) noexcept {
+        return first * ((std::uint64_t{1} << k) - 1);
+    }
+    void startBlockFor(std::uint64_t size);
+
+    std::vector<std::unique_ptr<char[]>> blocks_; // empty where a block was skipped
+    char* block_ = nullptr;                       // the block being filled
+    std::uint64_t blockStart_ = 0;                // its first position
+    std::uint64_t blockEnd_ = 0;                  // the position after it
+    std::uint64_t end_ = 0;
+};
+
+// A list of texts appended one after the other, read by index: the move lines of one log's
+// games. Costs the texts' bytes plus eight bytes per text.
+class TextList {
+public:
+    std::size_t size() const noexcept { return ends_.size(); }
+
+    // Text i < size(). The view stays valid as long as the list (also after it is moved).
+    std::string_view operator[](std::size_t i) const noexcept {
+        const std::uint64_t previous = i == 0 ? 0 : ends_[i - 1];
+        const std::uint64_t end = ends_[i];
+        if (end == previous) {
+            return {};
+        }
+        const std::uint64_t start = TextArena::startOf(previous, end);
+        return {bytes_.at(start), static_cast<std::size_t>(end - start)};
+    }
+
+    // Appends `text`. Throws as TextArena::append; the list is unchanged then.
+    void push_back(std::string_view text) {
+        ends_.makeRoom(); // first, so that bytes are never appended without their end
+        const std::uint64_t start = bytes_.append(text);
+        ends_.push_back(start + text.size());
+    }
+
+private:
+    TextArena bytes_;
+    GrowingArray<std::uint64_t> ends_;
+};
+
+} // namespace ruk

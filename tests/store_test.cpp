@@ -1,0 +1,166 @@
+#include "analysis/log_reader.h"
+#include "analysis/store.h"
+#include "store_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ruk {
+namespace {
+
+// Texts of every length from 0 to past several blocks, some far larger than the block they come
+// after: each is read back whole, also once many more were appended and the list was moved.
+TEST(TextList, KeepsEveryTextWholeAndInPlace) {
+    TextList list;
+    std::vector<std::string> texts;
+    std::vector<std::string_view> views;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        const std::size_t length = i % 7 == 0 ? i * 37 % 9000 : i % 90;
+        texts.push_back(std::string(length, static_cast<char>('a' + i % 26)));
+        list.push_back(texts.back());
+        views.push_back(list[i]);
+    }
+    const TextList moved = std::move(list);
+    ASSERT_EQ(moved.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(moved[i], texts[i]) << i;
+        ASSERT_EQ(views[i].data(), moved[i].data()) << "text " << i << " was moved";
+    }
+}
+
+TEST(GrowingArray, IndexesAcrossSegments) {
+    GrowingArray<std::uint32_t> array;
+    for (std::uint32_t i = 0; i < 100000; ++i) {
+        array.push_back(i * 3);
+    }
+    const std::uint32_t* first = &array[0];
+    GrowingArray<std::uint32_t> moved = std::move(array);
+    ASSERT_EQ(moved.size(), 100000u);
+    EXPECT_EQ(&moved[0], first);
+    for (std::uint32_t i = 0; i < 100000; ++i) {
+        ASSERT_EQ(moved[i], i * 3) << i;
+    }
+    EXPECT_EQ(moved.back(), 99999u * 3);
+}
+
+TEST(DealTable, CellsOfEveryLength) {
+    DealTable table;
+    const std::string texts[] = {"", "A", "10C", "QH10", std::string(5000, 'x'), "KD"};
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        table.set(i, colorCell, texts[i]);
+        table.set(i, firstPlayerCell, texts[(i + 1) % std::size(texts)]);
+    }
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        EXPECT_EQ(table.cell(i, colorCell), texts[i]) << i;
+        EXPECT_EQ(table.cell(i, firstPlayerCell), texts[(i + 1) % std::size(texts)]) << i;
+        EXPECT_EQ(table.cell(i, upCell), "");
+        EXPECT_EQ(table.cell(i, unusedCell), "");
+    }
+    EXPECT_EQ(table.cell(99, colorCell), ""); // a row never written
+    // Rewriting a cell, with a longer, a shorter and a short text.
+    table.set(3, colorCell, "QH10QH10");
+    table.set(3, colorCell, "JS10");
+    EXPECT_EQ(table.cell(3, colorCell), "JS10");
+    table.set(3, colorCell, "7S");
+    EXPECT_EQ(table.cell(3, colorCell), "7S");
+    EXPECT_EQ(table.cell(4, colorCell), std::string(5000, 'x'));
+}
+
+// A later log's cells go over the earlier ones, written cells only (an empty card included);
+// the games it closed before knowing the first player get the one given.
+TEST(DealTable, OverlayWritesWhatTheLaterLogWrote) {
+    DealTable run;
+    run.set(0, upCell, "AS");
+    run.set(0, colorCell, "2S");
+    run.set(0, firstPlayerCell, "CK");
+    run.set(1, firstPlayerCell, "CK");
+    run.set(2, targetCell, "long card text");
+    run.set(3, firstPlayerCell, "NK");
+
+    DealTable later;
+    later.set(0, upCell, "");            // written, empty
+    later.set(0, firstPlayerCell, "");   // closed before its first turn record
+    later.set(1, firstPlayerCell, "NK"); // closed after one
+    later.set(2, targetCell, "another long card");
+    later.set(2, firstPlayerCell, "card"); // the game in progress: a card of no known view
+    run.overlay(std::move(later), 2, "NK");
+
+    const std::vector<DealRow> expected = {
+        {"", "", "", "", "", "2S", "NK", ""},
+        {"", "", "", "", "", "", "NK", ""},
+        {"", "", "", "another long card", "", "", "card", ""},
+        {"", "", "", "", "", "", "NK", ""},
+    };
+    Store store;
+    store.dealTable = std::move(run);
+    EXPECT_EQ(dealRows(store), expected);
+
+    // Into an empty table the later one is taken whole, its unknown first players given.
+    DealTable empty;
+    DealTable first;
+    first.set(0, firstPlayerCell, "");
+    first.set(0, upCell, "9D");
+    first.set(1, firstPlayerCell, "CK");
+    empty.overlay(std::move(first), 2, "NK");
+    EXPECT_EQ(empty.cell(0, firstPlayerCell), "NK");
+    EXPECT_EQ(empty.cell(0, upCell), "9D");
+    EXPECT_EQ(empty.cell(1, firstPlayerCell), "CK");
+}
+
+// A second run into the same store whose log holds fewer games leaves the earlier rows of that
+// column in place, and a log that fails part way keeps the rows it closed.
+TEST(MoveTable, RewrittenColumnKeepsTheRowsBeyond) {
+    Store store;
+    LogReader first(store, "/a_CK.log");
+    first.feed("1:X:PP:\n2:X:GE:\n3:X:RP:\n4:X:GE:\n5:X:PM:q;upCardView\n6:X:GE:\n");
+    first.finish();
+    store.gameCount = 0;
+    store.fileCount = 0;
+    LogReader second(store, "/a_CK.log");
+    second.feed("1:X:PM:q;targetCardView\n2:X:GE:\n");
+    second.finish();
+    EXPECT_EQ(moveRows(store), (MoveRows{{"T"}, {"P"}, {"U"}}));
+
+    store.fileCount = 0;
+    LogReader failing(store, "/a_CK.log");
+    failing.feed("1:X:RP:\n2:X:GE:\n3:X:PP:");
+    failing.abandon();
+    EXPECT_EQ(store.fileCount, 0);
+    EXPECT_EQ(moveRows(store), MoveRows(3)); // fileCount 0: no column shown
+    EXPECT_EQ(store.moveTable.cell(0, 0), "P");
+    EXPECT_EQ(store.moveTable.cell(1, 0), "P");
+    EXPECT_EQ(store.moveTable.cell(2, 0), "U");
+}
+
+// Equal stores are those whose fields and cells read the same, however their tables were built.
+TEST(Store, EqualWhenEveryFieldAndCellReadsTheSame) {
+    Store a;
+    Store b;
+    EXPECT_EQ(a, b);
+    a.dealTable.set(2, upCell, "");
+    EXPECT_EQ(a, b) << "an empty cell reads like one never written";
+    a.dealTable.set(2, upCell, "9C");
+    EXPECT_NE(a, b);
+    b.dealTable.set(2, upCell, "9C");
+    EXPECT_EQ(a, b);
+
+    setMoves(a, {{"", ""}, {"", ""}});
+    EXPECT_EQ(a, b) << "empty move lines read like missing ones";
+    setMoves(a, {{"U", ""}, {"", ""}});
+    setMoves(b, {{"U"}});
+    EXPECT_EQ(a, b);
+    setMoves(b, {{"U", "C"}});
+    EXPECT_NE(a, b);
+
+    Store c;
+    c.firstPlayer = "NK";
+    EXPECT_NE(c, Store());
+    c.firstPlayer = "CK";
+    c.dataField = "x";
+    EXPECT_NE(c, Store());
+}
+
+} // namespace
+} // namespace ruk
