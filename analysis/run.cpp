@@ -1,8 +1,11 @@
 #include "analysis/run.h"
 
 #include "analysis/log_file.h"
+#include "analysis/side_by_side.h"
 
+#include <algorithm>
 #include <memory>
+#include <thread>
 
 namespace ruk {
 
@@ -12,9 +15,21 @@ namespace {
 // per-line work, small enough to stay in the L2 cache.
 constexpr std::size_t readBufferSize = 256 * 1024;
 
+// Threads for reading logs side by side: one per processor, within reason (each holds a read
+// buffer and the store of the log it reads ahead).
+constexpr unsigned maxThreads = 8;
+
 } // namespace
 
 void readLogs(Store& store, const std::vector<std::string>& paths) {
+    // Why threads: reading and interpreting a log takes one processor fully, and the logs of a
+    // run are many and large; side by side they take about half the time on two processors.
+    const auto threads = static_cast<unsigned>(std::min<std::size_t>(
+        {paths.size(), std::max(1u, std::thread::hardware_concurrency()), maxThreads}));
+    if (threads > 1) {
+        readLogsSideBySide(store, paths, threads);
+        return;
+    }
     const auto buffer = std::make_unique_for_overwrite<char[]>(readBufferSize);
     for (const std::string& path : paths) {
         bool sawLine = false;

@@ -8,6 +8,7 @@ set(RUK_CORE_SOURCES
   analysis/move_table.cpp
   analysis/parser.cpp
   analysis/run.cpp
+  analysis/side_by_side.cpp
   analysis/text_arena.cpp
   report/report.cpp
   report/differences.cpp

@@ -11,9 +11,10 @@
 //     store (every field and every cell: Store's operator==);
 //   - reading the logs from real files (readLogs, with its large read buffer, and the content
 //     placed across the buffer's boundary) gives the same store as feeding the bytes one log
-//     after the other.
+//     after the other, also when the logs are read side by side on 2 to 4 threads.
 #include "analysis/log_reader.h"
 #include "analysis/run.h"
+#include "analysis/side_by_side.h"
 #include "report/report.h"
 
 #include <cstdint>
@@ -234,6 +235,12 @@ void checkFileReading(const std::vector<Log>& logs, std::uint64_t seed) {
     }
     const ruk::Store oneAfterTheOther = feedLogs(fed, Cuts::whole, 0);
     requireSameStore(fromFiles, oneAfterTheOther, "readLogs differs from feeding");
+
+    if (logs.size() > 1) {
+        ruk::Store sideBySide;
+        ruk::readLogsSideBySide(sideBySide, paths, 2 + static_cast<unsigned>((seed >> 8) % 3));
+        requireSameStore(sideBySide, oneAfterTheOther, "logs read side by side differ");
+    }
 }
 
 } // namespace

@@ -1,0 +1,244 @@
+// How: each thread takes the next log in order. A log that can be read ahead is read into a
+// store of its own and merged into the run's store once every log before it is merged; merging
+// moves its column of moves in whole and writes its deal cells over the earlier ones, in order.
+//
+// What a log inherits from the one before it, and how that stays exact:
+//   - its role: a log whose path names a role ("CK" or "NK") sets it from the path, whatever
+//     came before. A log whose path names none keeps the role that the log before it ended
+//     with, so it is read in turn: once every log before it is merged, straight into the run's
+//     store;
+//   - the first player, for the games it closes before its first turn record: a log read ahead
+//     starts with the first player unknown (empty), and the merge gives those games the first
+//     player that the run had when the log began;
+//   - everything else starts afresh with each log (gameCount, moveLine, firstMovePending), or
+//     is simply the later log's (the last line's fields, when it had a line).
+// Only regular files are read ahead. A pipe or a device (a named pipe, /dev/stdin, a device on
+// Windows) is read in turn, since opening it early, or twice at once, would change what it gives.
+//
+// Errors: a log's error is kept with its result and raised when its turn to be merged comes,
+// after merging what it read; then no later log is merged and the threads stop. So the error and
+// the store are those of reading one after the other.
+#include "analysis/side_by_side.h"
+
+#include "analysis/log_file.h"
+
+#include <condition_variable>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace ruk {
+
+namespace {
+
+constexpr std::size_t readBufferSize = 256 * 1024;
+
+bool namesRole(std::string_view path) {
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        if ((path[i + 1] == 'K' || path[i + 1] == 'k') &&
+            (path[i] == 'C' || path[i] == 'c' || path[i] == 'N' || path[i] == 'n')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isRegularFile(const std::string& path) {
+    // Through char8_t: UTF-8 on Windows, the bytes as they are elsewhere.
+    std::error_code error;
+    const auto status = std::filesystem::status(
+        std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+    return !error && status.type() == std::filesystem::file_type::regular;
+}
+
+// A log read into a store of its own.
+struct Ahead {
+    Store store;
+    bool sawLine = false;
+    std::exception_ptr error;
+};
+
+// Puts a log read into a store of its own into the run's store, as if it had been read there.
+void merge(Store& run, Ahead& log) {
+    Store& own = log.store;
+    run.moveTable.putColumn(static_cast<std::size_t>(run.fileCount), own.moveTable.takeColumn(0));
+    run.dealTable.overlay(std::move(own.dealTable), static_cast<std::size_t>(own.gameCount),
+                          run.firstPlayer);
+    run.moveLine = std::move(own.moveLine);
+    run.gameCount = own.gameCount;
+    run.fileCount += own.fileCount; // 1 when it was finished, 0 when it failed
+    run.firstMovePending = own.firstMovePending;
+    if (!own.firstPlayer.empty()) {
+        run.firstPlayer = own.firstPlayer;
+    }
+    run.logRole = std::move(own.logRole);
+    if (log.sawLine) {
+        run.firstField = std::move(own.firstField);
+        run.kindField = std::move(own.kindField);
+        run.codeField = std::move(own.codeField);
+        run.dataField = std::move(own.dataField);
+    }
+}
+
+class SideBySide {
+public:
+    SideBySide(Store& store, const std::vector<std::string>& paths, unsigned threads)
+        : store_(store), paths_(paths), window_(threads), ahead_(paths.size()) {}
+
+    void run(unsigned threads) {
+        std::vector<std::thread> helpers;
+        try {
+            helpers.reserve(threads);
+            for (unsigned i = 1; i < threads; ++i) {
+                helpers.emplace_back([this] { work(); });
+            }
+        } catch (...) {
+            // No more threads to be had: the ones there are do the work.
+        }
+        work();
+        for (std::thread& t : helpers) {
+            t.join();
+        }
+        if (error_) {
+            std::rethrow_exception(error_);
+        }
+    }
+
+private:
+    // Takes logs until there are none left or the run has failed. Never throws.
+    void work() noexcept {
+        std::unique_ptr<char[]> buffer;
+        try {
+            buffer = std::make_unique_for_overwrite<char[]>(readBufferSize);
+        } catch (...) {
+            fail(std::current_exception());
+            return;
+        }
+        const std::span<char> bytes(buffer.get(), readBufferSize);
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            // Not too far ahead of the merged logs, so that few stores of their own wait at once.
+            changed_.wait(lock, [this] {
+                return stopped_ || next_ >= paths_.size() || next_ < merged_ + window_;
+            });
+            if (stopped_ || next_ >= paths_.size()) {
+                return;
+            }
+            const std::size_t i = next_++;
+            const std::string& path = paths_[i];
+            const bool inTurn = merged_ == i && !holding_;
+            lock.unlock();
+            if (!inTurn && namesRole(path) && isRegularFile(path)) {
+                readAhead(i, bytes);
+                lock.lock();
+            } else {
+                lock.lock();
+                readInTurn(lock, i, bytes);
+            }
+            mergeReady(lock);
+        }
+    }
+
+    void readAhead(std::size_t i, std::span<char> bytes) noexcept {
+        std::unique_ptr<Ahead> log;
+        try {
+            log = std::make_unique<Ahead>();
+            log->store.firstPlayer = {}; // unknown until the log's first turn record
+            readLogFile(log->store, paths_[i], bytes, log->sawLine, &cancelled_);
+        } catch (...) {
+            if (!log) {
+                fail(std::current_exception());
+                return;
+            }
+            log->error = std::current_exception();
+        }
+        std::lock_guard lock(mutex_);
+        ahead_[i] = std::move(log);
+    }
+
+    // Reads log i straight into the run's store, once every log before it is merged.
+    void readInTurn(std::unique_lock<std::mutex>& lock, std::size_t i, std::span<char> bytes) {
+        changed_.wait(lock, [this, i] { return stopped_ || (merged_ == i && !holding_); });
+        if (stopped_) {
+            return;
+        }
+        holding_ = true;
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            bool sawLine = false;
+            readLogFile(store_, paths_[i], bytes, sawLine, &cancelled_);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        holding_ = false;
+        if (error) {
+            failLocked(error);
+        } else {
+            ++merged_;
+        }
+        changed_.notify_all();
+    }
+
+    // Merges, in order, the logs read ahead whose turn has come.
+    void mergeReady(std::unique_lock<std::mutex>& lock) noexcept {
+        while (!stopped_ && !holding_ && merged_ < paths_.size() && ahead_[merged_]) {
+            const std::unique_ptr<Ahead> log = std::move(ahead_[merged_]);
+            holding_ = true;
+            lock.unlock();
+            std::exception_ptr error = log->error;
+            try {
+                merge(store_, *log);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            holding_ = false;
+            if (error) {
+                failLocked(error);
+            } else {
+                ++merged_;
+            }
+        }
+        changed_.notify_all();
+    }
+
+    void fail(std::exception_ptr error) noexcept {
+        std::lock_guard lock(mutex_);
+        failLocked(std::move(error));
+        changed_.notify_all();
+    }
+
+    void failLocked(std::exception_ptr error) noexcept {
+        if (!error_) {
+            error_ = std::move(error);
+        }
+        stopped_ = true;
+        cancelled_ = true;
+    }
+
+    Store& store_;
+    const std::vector<std::string>& paths_;
+    const std::size_t window_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t next_ = 0;   // the next log to take
+    std::size_t merged_ = 0; // logs in the run's store so far
+    bool holding_ = false;   // a thread is writing into the run's store
+    bool stopped_ = false;   // the run failed: take and merge no more logs
+    std::exception_ptr error_;
+    std::atomic<bool> cancelled_{false};
+    std::vector<std::unique_ptr<Ahead>> ahead_; // logs read ahead, waiting for their turn
+};
+
+} // namespace
+
+void readLogsSideBySide(Store& store, const std::vector<std::string>& paths, unsigned threads) {
+    SideBySide(store, paths, threads).run(threads);
+}
+
+} // namespace ruk
