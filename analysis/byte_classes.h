@@ -1,13 +1,12 @@
-// Finds, 64 bytes at a time, the bytes that shape a log line: LF, ':', CR and byte 26.
+// Marks the bytes that shape a log line (LF, ':', and CR or byte 26), 64 bytes to a word.
 //
 // Why: a log line is short (about 30 bytes) and has four or five such bytes. Searching for each
-// of them with memchr costs a library call per search, several per line; marking them all in
-// one vector pass and walking the marks with count-trailing-zeros costs about one instruction
-// per byte plus a few per mark. SSE2 is part of every x86-64 processor; elsewhere a plain loop
-// gives the same marks.
+// of them with memchr costs a library call per search, several per line. Comparing 16 bytes at a
+// time and keeping one bit per byte costs about half an instruction per byte, after which the
+// bytes of a line are found with bit operations. SSE2 is part of every x86-64 processor;
+// elsewhere a plain loop gives the same bits.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,35 +17,69 @@
 
 namespace ruk {
 
-// Bit i is set when bytes[i] is LF, ':', CR or byte 26, for i < count (count <= 64).
-// Reads exactly `count` bytes. Never throws.
-inline std::uint64_t markLineBytes(const char* bytes, std::size_t count) noexcept {
+// Bit i of word w stands for byte 64 * w + i.
+struct ByteClassWords {
+    std::uint64_t* lf;
+    std::uint64_t* colon;
+    std::uint64_t* odd; // CR or byte 26
+};
+
+// Fills the words of the `size` bytes at `bytes`: ceil(size / 64) words in each array, then one
+// word of zeros, so that a 64-bit window may start in the last word. Reads exactly `size` bytes.
+inline void classifyBytes(const char* bytes, std::size_t size, const ByteClassWords& out) noexcept {
+    std::size_t w = 0;
 #ifdef RUK_HAVE_SSE2
-    if (count == 64) {
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i colon = _mm_set1_epi8(':');
-        const __m128i cr = _mm_set1_epi8('\r');
-        const __m128i sub = _mm_set1_epi8(26);
-        std::uint64_t marks = 0;
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i colon = _mm_set1_epi8(':');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i sub = _mm_set1_epi8(26);
+    for (; 64 * w + 64 <= size; ++w) {
+        std::uint64_t l = 0;
+        std::uint64_t c = 0;
+        std::uint64_t o = 0;
         for (int i = 0; i < 4; ++i) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
-            const __m128i hit =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, colon)),
-                             _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, sub)));
-            marks |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(hit)))
-                     << (16 * i);
+            const __m128i v =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 64 * w + 16 * i));
+            const auto bits = [](__m128i hit) {
+                return static_cast<std::uint64_t>(
+                    static_cast<std::uint16_t>(_mm_movemask_epi8(hit)));
+            };
+            l |= bits(_mm_cmpeq_epi8(v, lf)) << (16 * i);
+            c |= bits(_mm_cmpeq_epi8(v, colon)) << (16 * i);
+            o |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, sub))) << (16 * i);
         }
-        return marks;
+        out.lf[w] = l;
+        out.colon[w] = c;
+        out.odd[w] = o;
     }
 #endif
-    std::uint64_t marks = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const char c = bytes[i];
-        if (c == '\n' || c == ':' || c == '\r' || c == 26) {
-            marks |= std::uint64_t{1} << i;
+    for (; 64 * w < size; ++w) {
+        std::uint64_t l = 0;
+        std::uint64_t c = 0;
+        std::uint64_t o = 0;
+        for (std::size_t i = 0; i < 64 && 64 * w + i < size; ++i) {
+            const char b = bytes[64 * w + i];
+            const std::uint64_t bit = std::uint64_t{1} << i;
+            l |= b == '\n' ? bit : 0;
+            c |= b == ':' ? bit : 0;
+            o |= b == '\r' || b == 26 ? bit : 0;
         }
+        out.lf[w] = l;
+        out.colon[w] = c;
+        out.odd[w] = o;
     }
-    return marks;
+    out.lf[w] = 0;
+    out.colon[w] = 0;
+    out.odd[w] = 0;
+}
+
+// The 64 bits of `words` from bit `at` on (bit 0 of the result is bit `at`). The word after the
+// one holding bit `at` must exist.
+inline std::uint64_t bitsFrom(const std::uint64_t* words, std::size_t at) noexcept {
+    const std::size_t w = at / 64;
+    const unsigned r = at % 64;
+    // Two shifts for the upper word, so that r = 0 shifts it out by 64 without an undefined shift.
+    return (words[w] >> r) | ((words[w + 1] << 1) << (63 - r));
 }
 
 } // namespace ruk

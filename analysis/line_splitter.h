@@ -10,11 +10,14 @@
 //
 // Bytes arrive in chunks of any size; the lines are the same however the input is cut.
 //
-// Speed: LF, ':', CR and byte 26 are marked 64 bytes at a time (byte_classes.h) and the marks are
-// walked in order, so each byte of the chunk is looked at once. A common line (inside one chunk,
-// no stray CR, no byte 26) is handed out as a view of the chunk without copying. Only a line that
-// spans two chunks or holds a stray CR or byte 26 is copied, into a buffer that is reused. No
-// allocation per line once the buffers have grown to the longest line.
+// Speed: the bytes are marked in stretches of 4 KiB, one bit per byte for LF, ':' and CR or
+// byte 26 (byte_classes.h); the lines are then found from the LF bits, and a line's colons and
+// odd bytes from 64-bit windows of the other bits at its start. Per line that is a handful of
+// bit operations with no branch on what the line holds, where walking its marked bytes one by
+// one costs a branch per mark. A common line (inside one chunk, at most 64 bytes, no stray CR, no
+// byte 26) is handed out as a view of the chunk without copying. Only a line that spans two
+// chunks or holds a stray CR or byte 26 is copied, into a buffer that is reused. No allocation
+// per line once the buffers have grown to the longest line.
 #pragma once
 
 #include "analysis/byte_classes.h"
@@ -22,6 +25,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -46,18 +50,40 @@ public:
     std::string_view lastLine() const noexcept { return last_; }
 
 private:
+    static constexpr std::size_t stretch = 4096; // bytes marked at a time
+    static constexpr std::size_t words = stretch / 64 + 1;
+
     void addToPartial(const char* begin, const char* end);
+    // Copies the last line handed out while it is still in the chunk (once per chunk, not per
+    // line).
+    void keepLastLine();
     template <class OnLine> void emitPartial(OnLine& onLine);
     // A line with a stray CR or byte 26 in it (raw bytes, LF excluded). Returns false when the
     // input ends at it.
     template <class OnLine> bool emitUnusual(const char* begin, const char* end, OnLine& onLine);
+    // The line of `size` bytes (LF excluded) at offset `at` of the stretch marked last.
+    // Returns false when the input ends at it.
+    template <class OnLine>
+    bool emitLine(const char* stretchStart, std::size_t at, std::size_t size, OnLine& onLine);
 
+    std::uint64_t lf_[words];
+    std::uint64_t colon_[words];
+    std::uint64_t odd_[words];
     std::string partial_;   // the line still waiting for its end; never holds byte 26
     bool skipping_ = false; // byte 26 seen inside the partial line: drop the rest until LF
     std::string scratch_;   // an unusual line, cleaned
     std::string last_;
+    const char* lastStart_ = nullptr; // the last line handed out, while it is in the chunk
+    const char* lastEnd_ = nullptr;
     bool ended_ = false;
 };
+
+inline void LineSplitter::keepLastLine() {
+    if (lastStart_ != nullptr) {
+        last_.assign(lastStart_, lastEnd_);
+        lastStart_ = nullptr;
+    }
+}
 
 inline void LineSplitter::addToPartial(const char* begin, const char* end) {
     if (skipping_ || begin == end) {
@@ -94,7 +120,40 @@ bool LineSplitter::emitUnusual(const char* begin, const char* end, OnLine& onLin
     scratch_.erase(std::remove(scratch_.begin(), scratch_.end(), '\r'), scratch_.end());
     onLine(std::string_view(scratch_), findColons(scratch_));
     last_.assign(scratch_);
+    lastStart_ = nullptr;
     return true;
+}
+
+template <class OnLine>
+bool LineSplitter::emitLine(const char* stretchStart, std::size_t at, std::size_t size,
+                            OnLine& onLine) {
+    const char* const line = stretchStart + at;
+    // The CR of a CR LF is not part of the text; any other CR, and any byte 26, is unusual.
+    const std::size_t crlf = size > 0 && line[size - 1] == '\r' ? 1 : 0;
+    const std::size_t text = size - crlf;
+    if (size <= 64) {
+        const std::uint64_t below = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+        const std::uint64_t textBits = below >> crlf;
+        if ((bitsFrom(odd_, at) & textBits) == 0) {
+            std::uint64_t colons = bitsFrom(colon_, at) & textBits;
+            Colons c;
+            for (std::size_t& position : c.at) { // 64 past the last colon
+                position = static_cast<std::size_t>(std::countr_zero(colons));
+                colons &= colons - 1;
+                c.count += position < 64 ? 1 : 0;
+            }
+            onLine(std::string_view(line, text), c);
+            lastStart_ = line;
+            lastEnd_ = line + text;
+            return true;
+        }
+    } else if (std::string_view(line, text).find_first_of("\r\x1a") == std::string_view::npos) {
+        onLine(std::string_view(line, text), findColons(std::string_view(line, text)));
+        lastStart_ = line;
+        lastEnd_ = line + text;
+        return true;
+    }
+    return emitUnusual(line, line + size, onLine);
 }
 
 template <class OnLine> bool LineSplitter::feed(std::string_view chunk, OnLine&& onLine) {
@@ -103,6 +162,7 @@ template <class OnLine> bool LineSplitter::feed(std::string_view chunk, OnLine&&
     }
     const char* p = chunk.data();
     const char* const end = p + chunk.size();
+    lastStart_ = nullptr;
 
     // Finish the line that an earlier chunk began.
     if (!partial_.empty()) {
@@ -116,65 +176,39 @@ template <class OnLine> bool LineSplitter::feed(std::string_view chunk, OnLine&&
         p = static_cast<const char*>(lf) + 1;
     }
 
-    // Walk the marked bytes of the rest in order. The line being read starts at lineStart; its
-    // first colons are collected as they pass, and a stray CR or a byte 26 sends it to the slow
-    // path when its LF arrives.
-    const char* lineStart = p;
-    Colons colons;
-    bool unusual = false;
-    const char* lastStart = nullptr;
-    const char* lastEnd = nullptr;
-    for (const char* block = p; block < end; block += 64) {
-        const auto count = static_cast<std::size_t>(std::min<std::ptrdiff_t>(64, end - block));
-        for (std::uint64_t marks = markLineBytes(block, count); marks != 0; marks &= marks - 1) {
-            const char* const at = block + std::countr_zero(marks);
-            switch (*at) {
-            case ':':
-                if (colons.count < 4) {
-                    colons.at[colons.count++] = static_cast<std::size_t>(at - lineStart);
-                }
-                break;
-            case '\n': {
-                if (unusual) {
-                    if (!emitUnusual(lineStart, at, onLine)) {
-                        goto done; // the input ended at this line
-                    }
-                    lastStart = nullptr;
-                } else {
-                    const char* textEnd = at;
-                    if (textEnd > lineStart && textEnd[-1] == '\r') {
-                        --textEnd;
-                    }
-                    onLine(
-                        std::string_view(lineStart, static_cast<std::size_t>(textEnd - lineStart)),
-                        colons);
-                    lastStart = lineStart;
-                    lastEnd = textEnd;
+    while (p < end) {
+        const std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(end - p), stretch);
+        classifyBytes(p, size, {lf_, colon_, odd_});
+        std::size_t lineStart = 0;
+        for (std::size_t w = 0; 64 * w < size; ++w) {
+            for (std::uint64_t bits = lf_[w]; bits != 0; bits &= bits - 1) {
+                const std::size_t at = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+                if (!emitLine(p, lineStart, at - lineStart, onLine)) {
+                    keepLastLine();
+                    return false; // the input ended at this line
                 }
                 lineStart = at + 1;
-                colons.count = 0;
-                unusual = false;
-                break;
-            }
-            case '\r':
-                // The CR of a CR LF ends the line; any other is dropped from the text.
-                if (at + 1 < end && at[1] != '\n') {
-                    unusual = true;
-                }
-                break;
-            default: // byte 26
-                unusual = true;
-                break;
             }
         }
+        if (lineStart == 0) {
+            // No line end in the whole stretch: a long line; look for its end with memchr.
+            const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            if (lf == nullptr) {
+                break;
+            }
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
+            // Its colons and odd bytes are looked for along the line (emitLine, size > 64).
+            if (!emitLine(p, 0, at, onLine)) {
+                keepLastLine();
+                return false;
+            }
+            lineStart = at + 1;
+        }
+        p += lineStart; // the line that the stretch left unfinished is marked again
     }
-done:
-    if (lastStart != nullptr) {
-        last_.assign(lastStart, lastEnd);
-    }
-    if (!ended_) {
-        addToPartial(lineStart, end);
-    }
+    // The rest of the chunk is the beginning of a line that ends in a later chunk.
+    keepLastLine();
+    addToPartial(p, end);
     return !ended_;
 }
 

@@ -140,6 +140,38 @@ TEST(LineRules, RandomInputMatchesTheRulesReadPlainly) {
     }
 }
 
+// Long inputs of lines from empty to a few hundred bytes, mostly records and sometimes with a
+// stray CR or a byte 26: the splitter marks its input in stretches and reads a line's bytes
+// from 64-bit windows, so lines of 63, 64 and 65 bytes and lines across a stretch's end must
+// come out as the rules say, however the input is cut.
+TEST(LineRules, LongRandomInputMatchesTheRulesReadPlainly) {
+    std::mt19937 random(4096);
+    const char alphabet[] = {'a', 'b', ':', ':', ' ', ';'};
+    for (int round = 0; round < 60; ++round) {
+        std::string bytes;
+        while (bytes.size() < 20000) {
+            const std::size_t length = random() % 4 == 0 ? 60 + random() % 8 : random() % 300;
+            for (std::size_t i = 0; i < length; ++i) {
+                bytes += alphabet[random() % sizeof alphabet];
+            }
+            const unsigned odd = random() % 40;
+            if (odd == 0 && !bytes.empty()) {
+                bytes[bytes.size() - 1 - random() % std::min<std::size_t>(bytes.size(), 50)] = '\r';
+            } else if (odd == 1) {
+                bytes += '\x1a';
+            }
+            bytes += random() % 2 == 0 ? "\r\n" : "\n";
+        }
+        std::vector<std::string_view> chunks;
+        for (std::string_view rest = bytes; !rest.empty();) {
+            const std::size_t n = std::min<std::size_t>(rest.size(), 1 + random() % 9000);
+            chunks.push_back(rest.substr(0, n));
+            rest.remove_prefix(n);
+        }
+        ASSERT_EQ(split(chunks), referenceLines(bytes)) << "round " << round;
+    }
+}
+
 TEST(LineRules, LastLineIsKept) {
     LineSplitter splitter;
     const auto ignore = [](std::string_view, const Colons&) {};
