@@ -12,9 +12,9 @@
 //
 // Speed: the bytes are marked in stretches of 4 KiB, one bit per byte for LF, ':' and CR or
 // byte 26 (byte_classes.h); the lines are then found from the LF bits, and a line's colons and
-// odd bytes from 64-bit windows of the other bits at its start. Per line that is a handful of
-// bit operations with no branch on what the line holds, where walking its marked bytes one by
-// one costs a branch per mark. A common line (inside one chunk, at most 64 bytes, no stray CR, no
+// odd bytes from 64-bit windows of the other bits at its start. Per line of up to 64 bytes that
+// is a handful of bit operations with no branch on what the line holds, where walking its marked
+// bytes one by one costs a branch per mark. A common line (inside one chunk, no stray CR, no
 // byte 26) is handed out as a view of the chunk without copying. Only a line that spans two
 // chunks or holds a stray CR or byte 26 is copied, into a buffer that is reused. No allocation
 // per line once the buffers have grown to the longest line.
@@ -65,6 +65,8 @@ private:
     // Returns false when the input ends at it.
     template <class OnLine>
     bool emitLine(const char* stretchStart, std::size_t at, std::size_t size, OnLine& onLine);
+    // A line longer than a stretch, of `size` bytes (LF excluded) at `line`.
+    template <class OnLine> bool emitLongLine(const char* line, std::size_t size, OnLine& onLine);
 
     std::uint64_t lf_[words];
     std::uint64_t colon_[words];
@@ -131,29 +133,50 @@ bool LineSplitter::emitLine(const char* stretchStart, std::size_t at, std::size_
     // The CR of a CR LF is not part of the text; any other CR, and any byte 26, is unusual.
     const std::size_t crlf = size > 0 && line[size - 1] == '\r' ? 1 : 0;
     const std::size_t text = size - crlf;
-    if (size <= 64) {
-        const std::uint64_t below = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
-        const std::uint64_t textBits = below >> crlf;
-        if ((bitsFrom(odd_, at) & textBits) == 0) {
-            std::uint64_t colons = bitsFrom(colon_, at) & textBits;
-            Colons c;
-            for (std::size_t& position : c.at) { // 64 past the last colon
-                position = static_cast<std::size_t>(std::countr_zero(colons));
-                colons &= colons - 1;
-                c.count += position < 64 ? 1 : 0;
-            }
-            onLine(std::string_view(line, text), c);
-            lastStart_ = line;
-            lastEnd_ = line + text;
-            return true;
+    Colons c;
+    if (text < 64) {
+        const std::uint64_t textBits = (std::uint64_t{1} << text) - 1;
+        if ((bitsFrom(odd_, at) & textBits) != 0) {
+            return emitUnusual(line, line + size, onLine);
         }
-    } else if (std::string_view(line, text).find_first_of("\r\x1a") == std::string_view::npos) {
-        onLine(std::string_view(line, text), findColons(std::string_view(line, text)));
-        lastStart_ = line;
-        lastEnd_ = line + text;
-        return true;
+        std::uint64_t colons = bitsFrom(colon_, at) & textBits;
+        for (std::size_t& position : c.at) { // 64 past the last colon
+            position = static_cast<std::size_t>(std::countr_zero(colons));
+            colons &= colons - 1;
+            c.count += position < 64 ? 1 : 0;
+        }
+    } else {
+        // A longer line: the same, one window after the other.
+        for (std::size_t from = 0; from < text; from += 64) {
+            const std::size_t n = std::min<std::size_t>(text - from, 64);
+            const std::uint64_t bits = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+            if ((bitsFrom(odd_, at + from) & bits) != 0) {
+                return emitUnusual(line, line + size, onLine);
+            }
+            for (std::uint64_t colons = bitsFrom(colon_, at + from) & bits;
+                 colons != 0 && c.count < 4; colons &= colons - 1) {
+                c.at[c.count++] = from + static_cast<std::size_t>(std::countr_zero(colons));
+            }
+        }
     }
-    return emitUnusual(line, line + size, onLine);
+    onLine(std::string_view(line, text), c);
+    lastStart_ = line;
+    lastEnd_ = line + text;
+    return true;
+}
+
+template <class OnLine>
+bool LineSplitter::emitLongLine(const char* line, std::size_t size, OnLine& onLine) {
+    const std::size_t text = size > 0 && line[size - 1] == '\r' ? size - 1 : size;
+    const std::string_view view(line, text);
+    if (view.find('\r') != std::string_view::npos ||
+        view.find(endOfFile) != std::string_view::npos) {
+        return emitUnusual(line, line + size, onLine);
+    }
+    onLine(view, findColons(view));
+    lastStart_ = line;
+    lastEnd_ = line + text;
+    return true;
 }
 
 template <class OnLine> bool LineSplitter::feed(std::string_view chunk, OnLine&& onLine) {
@@ -197,8 +220,7 @@ template <class OnLine> bool LineSplitter::feed(std::string_view chunk, OnLine&&
                 break;
             }
             const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
-            // Its colons and odd bytes are looked for along the line (emitLine, size > 64).
-            if (!emitLine(p, 0, at, onLine)) {
+            if (!emitLongLine(p, at, onLine)) {
                 keepLastLine();
                 return false;
             }
