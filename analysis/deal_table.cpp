@@ -29,6 +29,21 @@ std::string_view DealTable::text(const Cell& cell) const noexcept {
     return {longBytes_.at(t.position), static_cast<std::size_t>(t.size)};
 }
 
+DealTable::RowTexts DealTable::texts(std::size_t game) const noexcept {
+    RowTexts out{};
+    if (game < rows_.size()) {
+        const Row& row = rows_[game];
+        if (row.card != 0) {
+            const Cards& cards = cards_[row.card - 1];
+            for (std::size_t c = 0; c < cards.size(); ++c) {
+                out[c] = text(cards[c]);
+            }
+        }
+        out[firstPlayerCell] = text(row.player);
+    }
+    return out;
+}
+
 std::string_view DealTable::cell(std::size_t game, DealCell cell) const noexcept {
     if (game >= rows_.size() || cell > firstPlayerCell) {
         return {};
@@ -44,7 +59,8 @@ DealTable::Cell& DealTable::cellFor(std::size_t game, DealCell cell) {
     while (rows_.size() <= game) {
         rows_.push_back(Row{});
     }
-    Row& row = rows_[game];
+    // The rows are written in order, nearly always the last one: no index to compute then.
+    Row& row = game + 1 == rows_.size() ? rows_.back() : rows_[game];
     if (cell == firstPlayerCell) {
         return row.player;
     }
@@ -55,7 +71,8 @@ DealTable::Cell& DealTable::cellFor(std::size_t game, DealCell cell) {
         cards_.push_back(Cards{});
         row.card = static_cast<std::uint32_t>(cards_.size());
     }
-    return cards_[row.card - 1][cell];
+    // Likewise the cards of the last row are nearly always the last ones.
+    return (row.card == cards_.size() ? cards_.back() : cards_[row.card - 1])[cell];
 }
 
 void DealTable::write(Cell& cell, std::string_view text) {

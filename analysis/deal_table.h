@@ -39,6 +39,10 @@ public:
     // written again or the table is destroyed. Never throws.
     std::string_view cell(std::size_t game, DealCell cell) const noexcept;
 
+    // The texts of cells 0 to 6 of a row at once, as cell() gives them; cheaper than seven calls.
+    using RowTexts = std::array<std::string_view, 7>;
+    RowTexts texts(std::size_t game) const noexcept;
+
     // Writes `text` into a cell (cell 0 to 6), creating the rows up to `game`.
     // Throws std::bad_alloc, or std::length_error past 2^30 texts longer than three bytes.
     void set(std::size_t game, DealCell cell, std::string_view text);

@@ -14,25 +14,29 @@ namespace {
 enum class Event : std::uint8_t { none, turn, gameEnd, deal };
 
 struct Code {
-    std::string_view name;
+    char name[2]; // held here, not viewed: one load fewer per record
     Event event;
     bool own;  // a turn of the log's own role ("P" records), not the other's ("R" records)
     bool move; // a turn naming a card view, not a pass
 };
 
 constexpr Code codes[] = {
-    {"PM", Event::turn, true, true},      {"PP", Event::turn, true, false},
-    {"RM", Event::turn, false, true},     {"RP", Event::turn, false, false},
-    {"GM", Event::gameEnd, false, false}, {"GE", Event::gameEnd, false, false},
-    {"GP", Event::gameEnd, false, false}, {"GC", Event::deal, false, false},
+    {{'P', 'M'}, Event::turn, true, true},      {{'P', 'P'}, Event::turn, true, false},
+    {{'R', 'M'}, Event::turn, false, true},     {{'R', 'P'}, Event::turn, false, false},
+    {{'G', 'M'}, Event::gameEnd, false, false}, {{'G', 'E'}, Event::gameEnd, false, false},
+    {{'G', 'P'}, Event::gameEnd, false, false}, {{'G', 'C'}, Event::deal, false, false},
 };
-constexpr Code noCode{"", Event::none, false, false};
+constexpr Code noCode{{0, 0}, Event::none, false, false};
+
+constexpr std::string_view nameOf(const Code& code) {
+    return {code.name, 2};
+}
 
 // Every code is two letters, and the eight differ in their two letters together.
-constexpr SlotTable<std::size(codes)> codeSlots({codes[0].name, codes[1].name, codes[2].name,
-                                                 codes[3].name, codes[4].name, codes[5].name,
-                                                 codes[6].name, codes[7].name},
-                                                0, 1, 3);
+constexpr SlotTable<std::size(codes)>
+    codeSlots({nameOf(codes[0]), nameOf(codes[1]), nameOf(codes[2]), nameOf(codes[3]),
+               nameOf(codes[4]), nameOf(codes[5]), nameOf(codes[6]), nameOf(codes[7])},
+              0, 1, 3);
 
 // The code of a trimmed code field; noCode when it is none of them.
 const Code& codeOf(std::string_view c) noexcept {

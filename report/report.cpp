@@ -20,16 +20,41 @@ struct Counter {
     void add(std::string_view s) noexcept { size += s.size(); }
 };
 
-// Writes into a buffer already sized for the whole report: a plain copy per piece, without the
-// capacity check of an append (a report has several pieces per line, millions of lines).
-struct Writer {
-    char* at;
+// Gathers the pieces in a small buffer and appends it to the output when full. Why: a report
+// has several pieces per line and millions of lines; appending each piece costs a capacity
+// check and a library call, and sizing the output first and writing into it costs a pass that
+// fills it with zeros, the first touch of every page of it. Here the output is reserved once
+// and each of its pages is touched once, by a copy of a few kilobytes.
+class Writer {
+public:
+    explicit Writer(Output& out) noexcept : out_(out) {}
+    ~Writer() { flush(); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
     void add(std::string_view s) noexcept {
+        if (s.size() > sizeof buffer_ - used_) {
+            flush();
+            if (s.size() > sizeof buffer_) {
+                out_.append(s); // fits: the output is reserved for the whole report
+                return;
+            }
+        }
         if (!s.empty()) { // an empty view may have no address, which memcpy must not get
-            std::memcpy(at, s.data(), s.size());
-            at += s.size();
+            std::memcpy(buffer_ + used_, s.data(), s.size());
+            used_ += s.size();
         }
     }
+
+private:
+    void flush() noexcept {
+        out_.append(buffer_, used_);
+        used_ = 0;
+    }
+
+    Output& out_;
+    std::size_t used_ = 0;
+    char buffer_[16 * 1024];
 };
 
 template <class Sink> void writeReport(const Store& store, Sink& out) {
@@ -39,11 +64,12 @@ template <class Sink> void writeReport(const Store& store, Sink& out) {
     const auto blocks = static_cast<std::size_t>(store.gameCount) - 1;
     const auto files = static_cast<std::size_t>(store.fileCount);
     for (std::size_t game = 0; game < blocks; ++game) {
+        const DealTable::RowTexts cells = store.dealTable.texts(game);
         for (std::size_t i = 0; i < dealOrder.size(); ++i) {
             if (i > 0) {
                 out.add(separator);
             }
-            out.add(store.dealTable.cell(game, dealOrder[i]));
+            out.add(cells[dealOrder[i]]);
         }
         out.add(lineEnd);
         out.add(lineEnd);
@@ -66,9 +92,8 @@ void stampa(Output& out, std::string_view line) {
 void stampafinale(const Store& store, Output& out) {
     Counter counter;
     writeReport(store, counter);
-    const std::size_t start = out.size();
-    out.resize(start + counter.size);
-    Writer writer{out.data() + start};
+    out.reserve(out.size() + counter.size);
+    Writer writer(out);
     writeReport(store, writer);
 }
 
