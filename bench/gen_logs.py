@@ -11,6 +11,10 @@ padding goes where the analysis ignores it), to check that memory does not follo
 
 --disagree F makes the NK player's log see one move of a game wrong in about that fraction of the
 games, so that the logs of a series disagree there (the games themselves stay the same).
+
+--short writes a second, different kind of series: short games (2 to 14 turns) of short lines
+(about 26 bytes), no chat or clock records, sequence numbers that restart with every game. The
+same megabytes then hold more lines and about two and a half times as many games.
 """
 import argparse
 import os
@@ -59,7 +63,23 @@ def misread_one_move(rng, lines):
     return lines
 
 
-def write_log(path, role, size, seed, scale, disagree=0.0):
+def short_game_lines(rng, role):
+    """The records of one short game as (kind, code, data) without sequence numbers."""
+    out = []
+    for card, view in zip(rng.sample(CARDS, 6), VIEWS):
+        out.append(("EV", "GC", f"{card};{view}"))
+    for turn in range(rng.randint(2, 14)):
+        code = rng.choice(["PM", "RM", "PM", "RM", "PM", "RM", "PP", "RP"])
+        if code[1] == "M":
+            out.append(("EV", code,
+                        f"{turn};{rng.choice(VIEWS)};{rng.randint(0, 3)};{rng.randint(0, 9)}"))
+        else:
+            out.append(("EV", code, ""))
+    out.append(("EV", "GE", ""))
+    return out
+
+
+def write_log(path, role, size, seed, scale, disagree=0.0, short=False):
     rng = random.Random(seed)
     # Its own generator, so that the games are the same whatever is misread.
     astray = random.Random(seed + 7919)
@@ -73,7 +93,9 @@ def write_log(path, role, size, seed, scale, disagree=0.0):
         f.write(f"0:TF:{role}:\r\n")
         chunk = []
         while written < size:
-            lines = game_lines(rng, role)
+            if short:
+                seq = 0
+            lines = (short_game_lines if short else game_lines)(rng, role)
             if role == "NK" and disagree > 0 and astray.random() < disagree:
                 lines = misread_one_move(astray, lines)
             for kind, code, data in lines:
@@ -95,6 +117,7 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--line-scale", type=int, default=1)
     ap.add_argument("--disagree", type=float, default=0.0)
+    ap.add_argument("--short", action="store_true", help="short games of short lines")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     size = int(args.total_mb * 1e6 / args.files)
@@ -102,7 +125,8 @@ def main():
         role = "CK" if i % 2 == 0 else "NK"
         path = os.path.join(args.out, f"series{i // 2:02d}_{role}.log")
         # Both players of a series get the same games (same seed), each from their own side.
-        write_log(path, role, size, args.seed * 1000 + i // 2, args.line_scale, args.disagree)
+        write_log(path, role, size, args.seed * 1000 + i // 2, args.line_scale, args.disagree,
+                  args.short)
         print(path)
 
 

@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Speed and memory of ruk-report next to `wc -l` on the same logs: 8 files, about 200 MB in all,
-# warm cache, median of several runs; then the same games with every line twice as long, whose
-# peak memory should be the same.
+# Speed and memory of ruk-report next to `wc -l` on the same input, both timed side by side in
+# one run (medians of several runs, warm cache, output thrown away):
+#   1. the benchmark logs: 8 files, about 200 MB, lines of about 30 bytes;
+#   2. the same games with every line twice as long, whose peak memory should be the same;
+#   3. a second kind of series: 8 files, about 200 MB of shorter lines (about 26 bytes) and
+#      short games, so more lines and about two and a half times as many games per MB;
+#   4. one log of end records only ("N:X:GE:" lines) at 1, 4 and 16 million games, whose report
+#      is twice the log's size: ruk-report next to `wc -l` over the log and a copy of its report
+#      together (MB/s here over the log and the report), and next to touching the report's size
+#      of fresh memory once.
+# Prints figures; checks nothing.
 # Usage: bash bench/run_bench.sh [RUNS]     (needs python3 and GNU time; builds the release preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,43 +20,58 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target ruk-report >/dev/null
 exe=build/release/ruk-report
 
-for scale in 1 2; do
-    if [ ! -f "$data/scale$scale/done" ]; then
-        echo "generating $data/scale$scale ..."
-        # The same games at every scale: the longer lines make the files that much bigger.
-        python3 bench/gen_logs.py --out "$data/scale$scale" --files 8 --total-mb $((200 * scale)) \
-            --seed 1 --line-scale "$scale" >/dev/null
-        touch "$data/scale$scale/done"
+generate() { # generate FOLDER ARGS...: the logs of gen_logs.py, once
+    local folder=$1
+    shift
+    if [ ! -f "$folder/done" ]; then
+        echo "generating $folder ..."
+        python3 bench/gen_logs.py --out "$folder" --files 8 "$@" >/dev/null
+        touch "$folder/done"
     fi
-done
-
-median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-seconds() { # seconds CMD... : wall time of one run, output discarded
-    local t0 t1
-    t0=$(date +%s.%N)
-    "$@" >/dev/null
-    t1=$(date +%s.%N)
-    echo "$t1 - $t0" | bc -l
 }
-peak_kib() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'; }
+# The same games at both scales: the longer lines make the files that much bigger.
+generate "$data/scale1" --total-mb 200 --seed 1 --line-scale 1
+generate "$data/scale2" --total-mb 400 --seed 1 --line-scale 2
+generate "$data/short" --total-mb 200 --seed 2 --short
 
-for scale in 1 2; do
-    files=("$data/scale$scale"/*.log)
-    bytes=$(cat "${files[@]}" | wc -c)
+echo "$(nproc) processors; $runs runs each, medians; ruk-report $("$exe" --version | cut -d' ' -f2)"
+
+logs() { # logs NAME FOLDER: ruk-report and wc -l over the logs of FOLDER
+    local files=("$2"/*.log)
     cat "${files[@]}" >/dev/null # warm the cache
+    local bytes lines games report
+    bytes=$(cat "${files[@]}" | wc -c)
     lines=$(cat "${files[@]}" | wc -l)
-    wc_times=()
-    ruk_times=()
-    for _ in $(seq "$runs"); do
-        wc_times+=("$(seconds wc -l "${files[@]}")")
-        ruk_times+=("$(seconds "$exe" "${files[@]}")")
-    done
-    wc_t=$(printf '%s\n' "${wc_times[@]}" | median)
-    ruk_t=$(printf '%s\n' "${ruk_times[@]}" | median)
+    games=$(cat "${files[@]}" | grep -c ':G[EMP]:' || true)
     report=$("$exe" "${files[@]}" | wc -c)
-    echo "line scale $scale: ${#files[@]} files, $((bytes / 1000000)) MB, $lines lines, report $((report / 1000000)) MB"
-    printf '  wc -l       %6.3f s  %7.0f MB/s\n' "$wc_t" "$(echo "$bytes / $wc_t / 1000000" | bc -l)"
-    printf '  ruk-report  %6.3f s  %7.0f MB/s  (%.2f x wc -l)\n' "$ruk_t" \
-        "$(echo "$bytes / $ruk_t / 1000000" | bc -l)" "$(echo "$ruk_t / $wc_t" | bc -l)"
-    echo "  peak memory of ruk-report: $(peak_kib "$exe" "${files[@]}") KiB (median of $runs runs above)"
+    echo
+    echo "$1: ${#files[@]} logs, $((bytes / 1000000)) MB, $lines lines ($((bytes / lines)) bytes a line), $games games, report $((report / 1000000)) MB"
+    python3 bench/measure.py "$runs" "$bytes" "$lines" -- "wc -l" wc -l "${files[@]}" \
+        -- ruk-report "$exe" "${files[@]}"
+}
+logs "benchmark logs" "$data/scale1"
+logs "the same, lines twice as long" "$data/scale2"
+logs "short lines, short games" "$data/short"
+
+echo
+echo "one log of end records; wc -l runs over the log and a copy of its report together"
+for millions in 1 4 16; do
+    dir=$data/end_records
+    log=$dir/${millions}M.log
+    copy=$dir/${millions}M.report
+    mkdir -p "$dir"
+    if [ ! -f "$copy" ]; then
+        seq 1 $((millions * 1000000)) | sed 's/$/:X:GE:/' >"$log"
+        "$exe" -o "$copy" "$log"
+    fi
+    cat "$log" "$copy" >/dev/null
+    bytes=$(($(stat -c %s "$log") + $(stat -c %s "$copy")))
+    report=$(stat -c %s "$copy")
+    echo "${millions} M games: log $(($(stat -c %s "$log") / 1000000)) MB, report $((report / 1000000)) MB; memory goal 2 x report + 16 MB = $(((2 * report) / 1000000 + 16)) MB"
+    # dd with one block of the report's size: the time to get that much fresh memory and fill
+    # it once, which a program that builds the report in memory cannot go below.
+    python3 bench/measure.py "$runs" "$bytes" $((millions * 1000000)) \
+        -- "wc -l" wc -l "$log" "$copy" \
+        -- ruk-report "$exe" "$log" \
+        -- "fresh memory" dd if=/dev/zero of=/dev/null bs="$report" count=1 status=none
 done
