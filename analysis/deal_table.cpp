@@ -113,7 +113,14 @@ void DealTable::set(std::size_t game, DealCell cell, std::string_view text) {
     write(cellFor(game, cell), text);
 }
 
-void DealTable::overlay(DealTable&& later, std::size_t closedGames, std::string_view firstPlayer) {
+void DealTable::clear() noexcept {
+    rows_.clear();
+    cards_.clear();
+    longTexts_.clear();
+    longBytes_ = TextArena(); // long texts are rare: their blocks are not kept
+}
+
+void DealTable::overlay(DealTable& later, std::size_t closedGames, std::string_view firstPlayer) {
     if (rows_.empty()) {
         // Nothing to keep from this table: take the later one whole instead of copying it.
         *this = std::move(later);
@@ -140,7 +147,7 @@ void DealTable::overlay(DealTable&& later, std::size_t closedGames, std::string_
             }
         }
     }
-    later = DealTable();
+    later.clear();
 }
 
 bool operator==(const DealTable& a, const DealTable& b) noexcept {

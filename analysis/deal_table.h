@@ -50,9 +50,14 @@ public:
     // Writes into this table, in order, every cell that `later` wrote: the deal records and game
     // ends of one log read on its own. Its first `closedGames` rows are games it closed; those
     // that it closed before knowing the first player (cell 6 empty) get `firstPlayer`, the first
-    // player that this table's run had when that log began. `later` is left empty.
+    // player that this table's run had when that log began. `later` is left empty (see clear()).
     // Throws as set().
-    void overlay(DealTable&& later, std::size_t closedGames, std::string_view firstPlayer);
+    void overlay(DealTable& later, std::size_t closedGames, std::string_view firstPlayer);
+
+    // Empties the table, keeping the memory of its rows for the rows written next. Why: the logs
+    // read side by side each fill a table of their own, merged and emptied in turn; reusing one
+    // spares the page faults of a new one (on some systems a large part of the run's time).
+    void clear() noexcept;
 
     // Equal when every cell reads the same text (rows that one table lacks read as empty).
     friend bool operator==(const DealTable& a, const DealTable& b) noexcept;

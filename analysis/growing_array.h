@@ -28,6 +28,7 @@ public:
     GrowingArray& operator=(GrowingArray&& other) noexcept {
         segments_ = std::move(other.segments_);
         other.segments_.clear();
+        inUse_ = std::exchange(other.inUse_, 0);
         next_ = std::exchange(other.next_, nullptr);
         end_ = std::exchange(other.end_, nullptr);
         size_ = std::exchange(other.size_, 0);
@@ -56,6 +57,15 @@ public:
         ++size_;
     }
 
+    // Empties the array but keeps its memory for the elements pushed next (pages already
+    // touched stay so). Never throws.
+    void clear() noexcept {
+        size_ = 0;
+        inUse_ = 0;
+        next_ = nullptr;
+        end_ = nullptr;
+    }
+
     // Makes sure that the next push_back cannot throw. Throws std::bad_alloc only.
     void makeRoom() {
         if (next_ == end_) {
@@ -72,15 +82,18 @@ private:
     }
 
     void addSegment() {
-        const std::size_t length = First << segments_.size();
-        segments_.reserve(segments_.size() + 1);
-        // Default-initialised, not zeroed: the pages stay untouched until rows are written.
-        segments_.push_back(std::make_unique_for_overwrite<T[]>(length));
-        next_ = segments_.back().get();
+        const std::size_t length = First << inUse_;
+        if (inUse_ == segments_.size()) {
+            segments_.reserve(segments_.size() + 1);
+            // Default-initialised, not zeroed: the pages stay untouched until rows are written.
+            segments_.push_back(std::make_unique_for_overwrite<T[]>(length));
+        }
+        next_ = segments_[inUse_++].get();
         end_ = next_ + length;
     }
 
-    std::vector<std::unique_ptr<T[]>> segments_;
+    std::vector<std::unique_ptr<T[]>> segments_; // after clear(), more than are in use
+    std::size_t inUse_ = 0;
     T* next_ = nullptr; // where the next element goes, in the last segment
     T* end_ = nullptr;  // end of the last segment
     std::size_t size_ = 0;

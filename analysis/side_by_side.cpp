@@ -61,11 +61,11 @@ struct Ahead {
 };
 
 // Puts a log read into a store of its own into the run's store, as if it had been read there.
+// Its deal table is left empty, to be reused.
 void merge(Store& run, Ahead& log) {
     Store& own = log.store;
     run.moveTable.putColumn(static_cast<std::size_t>(run.fileCount), own.moveTable.takeColumn(0));
-    run.dealTable.overlay(std::move(own.dealTable), static_cast<std::size_t>(own.gameCount),
-                          run.firstPlayer);
+    run.dealTable.overlay(own.dealTable, static_cast<std::size_t>(own.gameCount), run.firstPlayer);
     run.moveLine = std::move(own.moveLine);
     run.gameCount = own.gameCount;
     run.fileCount += own.fileCount; // 1 when it was finished, 0 when it failed
@@ -85,7 +85,10 @@ void merge(Store& run, Ahead& log) {
 class SideBySide {
 public:
     SideBySide(Store& store, const std::vector<std::string>& paths, unsigned threads)
-        : store_(store), paths_(paths), window_(threads), ahead_(paths.size()) {}
+        : store_(store), paths_(paths), window_(threads), ahead_(paths.size()) {
+        // As many as there can be logs read ahead at once: one per thread, plus one that waits.
+        spareTables_.reserve(threads + 1);
+    }
 
     void run(unsigned threads) {
         std::vector<std::thread> helpers;
@@ -146,6 +149,7 @@ private:
         try {
             log = std::make_unique<Ahead>();
             log->store.firstPlayer = {}; // unknown until the log's first turn record
+            takeSpareTable(log->store.dealTable);
             readLogFile(log->store, paths_[i], bytes, log->sawLine, &cancelled_);
         } catch (...) {
             if (!log) {
@@ -197,6 +201,10 @@ private:
             }
             lock.lock();
             holding_ = false;
+            if (spareTables_.size() < spareTables_.capacity()) { // never grows: cannot throw
+                log->store.dealTable.clear();
+                spareTables_.push_back(std::move(log->store.dealTable));
+            }
             if (error) {
                 failLocked(error);
             } else {
@@ -204,6 +212,16 @@ private:
             }
         }
         changed_.notify_all();
+    }
+
+    // A deal table that an earlier log read ahead filled and that was merged: its rows' memory
+    // is already in use by the process, so filling it again costs no page faults.
+    void takeSpareTable(DealTable& table) {
+        std::lock_guard lock(mutex_);
+        if (!spareTables_.empty()) {
+            table = std::move(spareTables_.back());
+            spareTables_.pop_back();
+        }
     }
 
     void fail(std::exception_ptr error) noexcept {
@@ -233,6 +251,7 @@ private:
     std::exception_ptr error_;
     std::atomic<bool> cancelled_{false};
     std::vector<std::unique_ptr<Ahead>> ahead_; // logs read ahead, waiting for their turn
+    std::vector<DealTable> spareTables_;
 };
 
 } // namespace

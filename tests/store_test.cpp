@@ -43,6 +43,14 @@ TEST(GrowingArray, IndexesAcrossSegments) {
         ASSERT_EQ(moved[i], i * 3) << i;
     }
     EXPECT_EQ(moved.back(), 99999u * 3);
+
+    moved.clear(); // emptied, its memory kept for what comes next
+    EXPECT_EQ(moved.size(), 0u);
+    for (std::uint32_t i = 0; i < 50000; ++i) {
+        moved.push_back(i + 7);
+    }
+    EXPECT_EQ(&moved[0], first);
+    EXPECT_EQ(moved[49999], 49999u + 7);
 }
 
 TEST(DealTable, CellsOfEveryLength) {
@@ -85,7 +93,11 @@ TEST(DealTable, OverlayWritesWhatTheLaterLogWrote) {
     later.set(1, firstPlayerCell, "NK"); // closed after one
     later.set(2, targetCell, "another long card");
     later.set(2, firstPlayerCell, "card"); // the game in progress: a card of no known view
-    run.overlay(std::move(later), 2, "NK");
+    run.overlay(later, 2, "NK");
+    EXPECT_EQ(later.rows(), 0u);
+    later.set(1, upCell, "5D"); // emptied, and usable again
+    EXPECT_EQ(later.cell(0, firstPlayerCell), "");
+    EXPECT_EQ(later.cell(1, upCell), "5D");
 
     const std::vector<DealRow> expected = {
         {"", "", "", "", "", "2S", "NK", ""},
@@ -103,7 +115,7 @@ TEST(DealTable, OverlayWritesWhatTheLaterLogWrote) {
     first.set(0, firstPlayerCell, "");
     first.set(0, upCell, "9D");
     first.set(1, firstPlayerCell, "CK");
-    empty.overlay(std::move(first), 2, "NK");
+    empty.overlay(first, 2, "NK");
     EXPECT_EQ(empty.cell(0, firstPlayerCell), "NK");
     EXPECT_EQ(empty.cell(0, upCell), "9D");
     EXPECT_EQ(empty.cell(1, firstPlayerCell), "CK");
