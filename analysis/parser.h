@@ -1,8 +1,12 @@
 // The event interpreter: what each record of a log does to the store.
 #pragma once
 
+#include "analysis/fields.h"
+#include "analysis/slot_table.h"
 #include "analysis/store.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ruk {
@@ -11,10 +15,88 @@ namespace ruk {
 // game's first player if it is the first of the game and adds its move code to moveLine; an end
 // record closes the game into moveTable and dealTable; a deal record goes to buildmano.
 // Throws std::bad_alloc, or std::length_error when a log closes more than 2^31 - 1 games.
-void Parser(Store& store, std::string_view code, std::string_view data);
+// Inline (below): it runs for every line, and a call costs a good part of its work.
+inline void Parser(Store& store, std::string_view code, std::string_view data);
 
 // Stores one dealt card of a "GC" record in the deal row of the game in progress.
 // Throws as DealTable::set.
 void buildmano(Store& store, std::string_view data);
+
+namespace detail {
+
+enum class Event : std::uint8_t { none, turn, gameEnd, deal };
+
+struct Code {
+    char name[2]; // held here, not viewed: one load fewer per record
+    Event event;
+    bool own;  // a turn of the log's own role ("P" records), not the other's ("R" records)
+    bool move; // a turn naming a card view, not a pass
+};
+
+inline constexpr Code codes[] = {
+    {{'P', 'M'}, Event::turn, true, true},      {{'P', 'P'}, Event::turn, true, false},
+    {{'R', 'M'}, Event::turn, false, true},     {{'R', 'P'}, Event::turn, false, false},
+    {{'G', 'M'}, Event::gameEnd, false, false}, {{'G', 'E'}, Event::gameEnd, false, false},
+    {{'G', 'P'}, Event::gameEnd, false, false}, {{'G', 'C'}, Event::deal, false, false},
+};
+inline constexpr Code noCode{{0, 0}, Event::none, false, false};
+
+constexpr std::string_view nameOf(const Code& code) {
+    return {code.name, 2};
+}
+
+// Every code is two letters, and the eight differ in their two letters together.
+inline constexpr SlotTable<std::size(codes)>
+    codeSlots({nameOf(codes[0]), nameOf(codes[1]), nameOf(codes[2]), nameOf(codes[3]),
+               nameOf(codes[4]), nameOf(codes[5]), nameOf(codes[6]), nameOf(codes[7])},
+              0, 1, 3);
+
+// The code of a trimmed code field; noCode when it is none of them.
+inline const Code& codeOf(std::string_view c) noexcept {
+    if (c.size() != 2) {
+        return noCode;
+    }
+    const int i = codeSlots.candidate(c.data());
+    return i >= 0 && codes[i].name[0] == c[0] && codes[i].name[1] == c[1] ? codes[i] : noCode;
+}
+
+// Appends a move code of one or two bytes. The code views a string literal, so the byte after
+// a one-byte code is its terminating NUL and can be read: two bytes are appended (a fixed-size
+// copy, one instruction) and the second taken back for a one-byte code, with no branch on the
+// code's length, which follows no pattern.
+inline void appendCode(std::string& moveLine, std::string_view code) {
+    moveLine.append(code.data(), 2);
+    moveLine.erase(moveLine.size() - 2 + code.size()); // only sets the length
+}
+
+// Closes the game in progress into the tables. Once per game: not inline.
+void closeGame(Store& store);
+
+} // namespace detail
+
+inline void Parser(Store& store, std::string_view code, std::string_view data) {
+    using namespace detail;
+    // A code field of two bytes is a code only if both are letters, so it needs no trimming.
+    const Code& c = codeOf(code.size() == 2 ? code : trim(code));
+    switch (c.event) {
+    case Event::turn:
+        if (store.firstMovePending) {
+            // Any role other than exactly "CK" counts as "NK".
+            const bool logIsCk = store.logRole == "CK";
+            store.firstPlayer = (logIsCk == c.own) ? "CK" : "NK";
+            store.firstMovePending = false;
+        }
+        appendCode(store.moveLine, c.move ? getMossa(data) : std::string_view("P"));
+        break;
+    case Event::gameEnd:
+        closeGame(store);
+        break;
+    case Event::deal:
+        buildmano(store, data);
+        break;
+    case Event::none:
+        break;
+    }
+}
 
 } // namespace ruk
