@@ -7,7 +7,7 @@ namespace ruk {
 
 namespace {
 
-bool containsMarker(std::string_view path, char first) {
+bool containsMarker(std::string_view path, char first) noexcept {
     // Case-insensitive for a to z only, as upper-casing the path would be.
     const char lower = static_cast<char>(first - 'A' + 'a');
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
@@ -51,6 +51,10 @@ void setRecord(Store& store, std::string_view line) {
 }
 
 } // namespace
+
+bool pathNamesRole(std::string_view path) noexcept {
+    return containsMarker(path, 'C') || containsMarker(path, 'N');
+}
 
 LogReader::LogReader(Store& store, std::string_view path) : store_(store) {
     roleFromPath(store_, path);

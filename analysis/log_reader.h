@@ -8,6 +8,10 @@
 
 namespace ruk {
 
+// Whether `path` names a role ("CK" or "NK", in any case), so that the role of its log does not
+// depend on the logs before it (see LogReader).
+bool pathNamesRole(std::string_view path) noexcept;
+
 // Reads one log as the run reads the file at `path`: the role from `path`, the per-log start
 // values, then every line. readLogs feeds it from the file; tests and the fuzzer feed it bytes
 // directly, cut anywhere: the store comes out the same however the bytes are cut.

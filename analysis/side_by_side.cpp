@@ -21,6 +21,7 @@
 #include "analysis/side_by_side.h"
 
 #include "analysis/log_file.h"
+#include "analysis/log_reader.h"
 
 #include <condition_variable>
 #include <exception>
@@ -34,16 +35,6 @@ namespace ruk {
 namespace {
 
 constexpr std::size_t readBufferSize = 256 * 1024;
-
-bool namesRole(std::string_view path) {
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        if ((path[i + 1] == 'K' || path[i + 1] == 'k') &&
-            (path[i] == 'C' || path[i] == 'c' || path[i] == 'N' || path[i] == 'n')) {
-            return true;
-        }
-    }
-    return false;
-}
 
 bool isRegularFile(const std::string& path) {
     // Through char8_t: UTF-8 on Windows, the bytes as they are elsewhere.
@@ -133,7 +124,7 @@ private:
             const std::string& path = paths_[i];
             const bool inTurn = merged_ == i && !holding_;
             lock.unlock();
-            if (!inTurn && namesRole(path) && isRegularFile(path)) {
+            if (!inTurn && pathNamesRole(path) && isRegularFile(path)) {
                 readAhead(i, bytes);
                 lock.lock();
             } else {
