@@ -43,6 +43,9 @@ public:
     using RowTexts = std::array<std::string_view, 7>;
     RowTexts texts(std::size_t game) const noexcept;
 
+    // Reads the rows' texts in order, from row 0: see Reader below.
+    class Reader;
+
     // Writes `text` into a cell (cell 0 to 6), creating the rows up to `game`.
     // Throws std::bad_alloc, or std::length_error past 2^30 texts longer than three bytes.
     void set(std::size_t game, DealCell cell, std::string_view text);
@@ -74,6 +77,23 @@ private:
         std::uint32_t card; // 1 + the index of the row's cells 0 to 5 in cards_; 0 before any
     };
     using Cards = std::array<Cell, 6>;
+
+public:
+    // Reads the rows' texts in order, from row 0 (empty ones past the last row), without looking
+    // each row up. Valid while the table is not changed or destroyed.
+    class Reader {
+    public:
+        explicit Reader(const DealTable& table) noexcept
+            : table_(&table), rows_(table.rows_), left_(table.rows()) {}
+        RowTexts next() noexcept;
+
+    private:
+        const DealTable* table_;
+        GrowingArray<Row>::Reader rows_;
+        std::size_t left_;
+    };
+
+private:
     struct LongText {
         std::uint64_t position; // in longBytes_
         std::uint64_t size;

@@ -50,6 +50,28 @@ public:
     T& back() noexcept { return next_[-1]; }
     const T& back() const noexcept { return next_[-1]; }
 
+    // Reads the elements in order, from the first, without computing each one's place: for
+    // walks over millions of them. Valid while the array is not cleared or destroyed.
+    class Reader {
+    public:
+        explicit Reader(const GrowingArray& array) noexcept : array_(&array) {}
+        // The next element; there must be one. Never throws.
+        const T& next() noexcept {
+            if (at_ == end_) {
+                at_ = array_->segments_[segment_].get();
+                end_ = at_ + (First << segment_);
+                ++segment_;
+            }
+            return *at_++;
+        }
+
+    private:
+        const GrowingArray* array_;
+        std::size_t segment_ = 0; // the next segment to read
+        const T* at_ = nullptr;
+        const T* end_ = nullptr;
+    };
+
     // Appends `value`. Throws std::bad_alloc only; the array is unchanged then.
     void push_back(const T& value) {
         makeRoom();

@@ -27,6 +27,13 @@ public:
         return game < games(file) ? columns_[file][game] : std::string_view();
     }
 
+    // Reads the move lines of the column of `file` in order, from game 0 (empty ones past the
+    // column's last row, or for a column that does not exist). Valid while the table is not
+    // changed or destroyed.
+    TextList::Reader reader(std::size_t file) const noexcept {
+        return TextList::Reader(file < columns_.size() ? columns_[file] : empty_);
+    }
+
     // A log starts writing the column of `file` again from row 0: until endColumn, rows are
     // appended to a fresh column, and endColumn keeps the earlier rows beyond them, as cells
     // that the log did not reach. Throws std::bad_alloc.
@@ -49,6 +56,7 @@ public:
 private:
     std::vector<TextList> columns_;
     TextList rewritten_; // the earlier rows of the column being written again
+    static inline const TextList empty_;
 };
 
 } // namespace ruk

@@ -1,6 +1,5 @@
 #include "analysis/text_arena.h"
 
-#include <cstring>
 #include <stdexcept>
 
 namespace ruk {
@@ -24,18 +23,6 @@ void TextArena::startBlockFor(std::uint64_t size) {
     blockStart_ = blockBegin(k);
     blockEnd_ = blockStart_ + (first << k);
     end_ = blockStart_;
-}
-
-std::uint64_t TextArena::append(std::string_view text) {
-    if (text.size() > blockEnd_ - end_) {
-        startBlockFor(text.size());
-    }
-    const std::uint64_t start = end_;
-    if (!text.empty()) {
-        std::memcpy(block_ + (start - blockStart_), text.data(), text.size());
-    }
-    end_ += text.size();
-    return start;
 }
 
 } // namespace ruk

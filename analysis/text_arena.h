@@ -17,6 +17,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -39,8 +40,19 @@ public:
     }
 
     // Copies `text` in; returns the position of its first byte. Throws std::bad_alloc, or
-    // std::length_error when the positions run out (after about 2^62 bytes).
-    std::uint64_t append(std::string_view text);
+    // std::length_error when the positions run out (after about 2^62 bytes). Inline: it runs for
+    // every game.
+    std::uint64_t append(std::string_view text) {
+        if (text.size() > blockEnd_ - end_) {
+            startBlockFor(text.size());
+        }
+        const std::uint64_t start = end_;
+        if (!text.empty()) {
+            std::memcpy(block_ + (start - blockStart_), text.data(), text.size());
+        }
+        end_ += text.size();
+        return start;
+    }
 
     // The position just after the last text appended (0 before the first).
     std::uint64_t end() const noexcept { return end_; }
@@ -96,6 +108,33 @@ public:
         const std::uint64_t start = TextArena::startOf(previous, end);
         return {bytes_.at(start), static_cast<std::size_t>(end - start)};
     }
+
+    // Reads the texts in order, from the first, without looking each one up; past the last one
+    // it gives empty texts. Valid while the list is not changed or destroyed.
+    class Reader {
+    public:
+        explicit Reader(const TextList& list) noexcept
+            : list_(&list), ends_(list.ends_), left_(list.size()) {}
+        std::string_view next() noexcept {
+            if (left_ == 0) {
+                return {};
+            }
+            --left_;
+            const std::uint64_t end = ends_.next();
+            const std::uint64_t previous = std::exchange(previous_, end);
+            if (end == previous) {
+                return {};
+            }
+            const std::uint64_t start = TextArena::startOf(previous, end);
+            return {list_->bytes_.at(start), static_cast<std::size_t>(end - start)};
+        }
+
+    private:
+        const TextList* list_;
+        GrowingArray<std::uint64_t>::Reader ends_;
+        std::size_t left_;
+        std::uint64_t previous_ = 0;
+    };
 
     // Appends `text`. Throws as TextArena::append; the list is unchanged then.
     void push_back(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace ruk {
 
@@ -63,8 +64,16 @@ template <class Sink> void writeReport(const Store& store, Sink& out) {
     }
     const auto blocks = static_cast<std::size_t>(store.gameCount) - 1;
     const auto files = static_cast<std::size_t>(store.fileCount);
+    // The tables are walked in order with readers, one per log for the moves: cheaper than
+    // looking up each cell of millions.
+    DealTable::Reader deals(store.dealTable);
+    std::vector<TextList::Reader> moves;
+    moves.reserve(files);
+    for (std::size_t file = 0; file < files; ++file) {
+        moves.push_back(store.moveTable.reader(file));
+    }
     for (std::size_t game = 0; game < blocks; ++game) {
-        const DealTable::RowTexts cells = store.dealTable.texts(game);
+        const DealTable::RowTexts cells = deals.next();
         for (std::size_t i = 0; i < dealOrder.size(); ++i) {
             if (i > 0) {
                 out.add(separator);
@@ -73,8 +82,8 @@ template <class Sink> void writeReport(const Store& store, Sink& out) {
         }
         out.add(lineEnd);
         out.add(lineEnd);
-        for (std::size_t file = 0; file < files; ++file) {
-            out.add(store.moveTable.cell(game, file));
+        for (TextList::Reader& column : moves) {
+            out.add(column.next());
             out.add(lineEnd);
         }
         out.add(lineEnd);
