@@ -24,10 +24,13 @@ TEST(TextList, KeepsEveryTextWholeAndInPlace) {
     }
     const TextList moved = std::move(list);
     ASSERT_EQ(moved.size(), texts.size());
+    TextList::Reader reader(moved);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         ASSERT_EQ(moved[i], texts[i]) << i;
         ASSERT_EQ(views[i].data(), moved[i].data()) << "text " << i << " was moved";
+        ASSERT_EQ(reader.next(), texts[i]) << "read in order, text " << i;
     }
+    EXPECT_EQ(reader.next(), "") << "past the last text";
 }
 
 TEST(GrowingArray, IndexesAcrossSegments) {
