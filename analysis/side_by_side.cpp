@@ -36,12 +36,19 @@ namespace {
 
 constexpr std::size_t readBufferSize = 256 * 1024;
 
-bool isRegularFile(const std::string& path) {
-    // Through char8_t: UTF-8 on Windows, the bytes as they are elsewhere.
-    std::error_code error;
-    const auto status = std::filesystem::status(
-        std::filesystem::path(std::u8string(path.begin(), path.end())), error);
-    return !error && status.type() == std::filesystem::file_type::regular;
+// False also when it cannot be told (the file is then read in its turn, where opening it gives
+// the error).
+bool isRegularFile(const std::string& path) noexcept {
+    try {
+        // Through char8_t: UTF-8 on Windows, the bytes as they are elsewhere. A name that is not
+        // UTF-8 throws on Windows.
+        std::error_code error;
+        const auto status = std::filesystem::status(
+            std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+        return !error && status.type() == std::filesystem::file_type::regular;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // A log read into a store of its own.

@@ -142,8 +142,10 @@ TEST(SideBySide, FirstErrorInOrderEndsTheRun) {
     const std::string other = dir.write("other_NK.log", log(50, "RM"));
     const std::string missing = (dir.path() / "missing_NK.log").string();
     const std::string folder = dir.path().string();
+    const std::string notUtf8 = (dir.path() / "\xff\xfe_CK.log").string();
     const std::vector<std::vector<std::string>> runs = {
         {good, missing, other},
+        {good, other, notUtf8, good}, // on Windows no file can have this name
         {good, other, good, folder, other, missing},
         {missing, good, other},
         {good, other, other, good, missing},
