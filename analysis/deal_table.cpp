@@ -8,7 +8,6 @@ namespace ruk {
 
 namespace {
 
-constexpr std::size_t inlineBytes = 3;
 constexpr std::uint8_t longTag = 0x80;
 constexpr std::size_t maxLongTexts = std::size_t{1} << 30;
 
@@ -94,12 +93,7 @@ DealTable::Cell& DealTable::cellFor(std::size_t game, DealCell cell) {
 
 void DealTable::write(Cell& cell, std::string_view text) {
     if (text.size() <= inlineBytes) {
-        Cell held{};
-        for (std::size_t i = 0; i < text.size(); ++i) { // not memcpy: a call for three bytes
-            held.text[i] = text[i];
-        }
-        held.tag = static_cast<std::uint8_t>(text.size() + 1);
-        cell = held;
+        cell = held(text);
         return;
     }
     if (cell.tag >= longTag) {
@@ -126,7 +120,7 @@ void DealTable::write(Cell& cell, std::string_view text) {
     cell = held;
 }
 
-void DealTable::set(std::size_t game, DealCell cell, std::string_view text) {
+void DealTable::setElsewhere(std::size_t game, DealCell cell, std::string_view text) {
     write(cellFor(game, cell), text);
 }
 

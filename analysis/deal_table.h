@@ -48,7 +48,22 @@ public:
 
     // Writes `text` into a cell (cell 0 to 6), creating the rows up to `game`.
     // Throws std::bad_alloc, or std::length_error past 2^30 texts longer than three bytes.
-    void set(std::size_t game, DealCell cell, std::string_view text);
+    // Inline for the usual write, a short text into the last row (a card of the game in
+    // progress, or its first player): it runs for every deal record.
+    void set(std::size_t game, DealCell cell, std::string_view text) {
+        if (game + 1 == rows_.size() && text.size() <= inlineBytes) {
+            Row& row = rows_.back();
+            if (cell == firstPlayerCell) {
+                row.player = held(text);
+                return;
+            }
+            if (row.card != 0 && row.card == cards_.size()) {
+                cards_.back()[cell] = held(text);
+                return;
+            }
+        }
+        setElsewhere(game, cell, text);
+    }
 
     // Writes into this table, in order, every cell that `later` wrote: the deal records and game
     // ends of one log read on its own. Its first `closedGames` rows are games it closed; those
@@ -100,6 +115,17 @@ private:
         std::uint64_t capacity;
     };
 
+    static constexpr std::size_t inlineBytes = 3;
+    // A cell holding `text` of at most three bytes.
+    static Cell held(std::string_view text) noexcept {
+        Cell cell{};
+        for (std::size_t i = 0; i < text.size(); ++i) { // not memcpy: a call for three bytes
+            cell.text[i] = text[i];
+        }
+        cell.tag = static_cast<std::uint8_t>(text.size() + 1);
+        return cell;
+    }
+    void setElsewhere(std::size_t game, DealCell cell, std::string_view text);
     static std::size_t longIndex(const Cell& cell) noexcept;
     std::string_view text(const Cell& cell) const noexcept;
     Cell& cellFor(std::size_t game, DealCell cell);

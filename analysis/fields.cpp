@@ -125,4 +125,12 @@ DealCell dealCellOf(std::string_view view) noexcept {
     return v >= 0 ? views[v].cell : firstPlayerCell;
 }
 
+DealCell nextDealCell(SubFields& source) noexcept {
+    // As in getMossa: the view name is recognised where it starts, nearly always.
+    if (const int v = leadingView(source.rest()); v >= 0) {
+        return views[v].cell;
+    }
+    return dealCellOf(GetField(source));
+}
+
 } // namespace ruk

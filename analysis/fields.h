@@ -169,4 +169,8 @@ std::string_view getMossa(std::string_view data) noexcept;
 // any other name.
 DealCell dealCellOf(std::string_view view) noexcept;
 
+// dealCellOf of the next sub-field of `source`, as GetField would give it; `source` is left in an
+// unspecified state (the sub-fields after it are not read).
+DealCell nextDealCell(SubFields& source) noexcept;
+
 } // namespace ruk

@@ -21,7 +21,7 @@ void detail::closeGame(Store& store) {
 void buildmano(Store& store, std::string_view data) {
     SubFields source = prepareSubFields(data);
     const std::string_view card = GetField(source);
-    const DealCell cell = dealCellOf(GetField(source));
+    const DealCell cell = nextDealCell(source);
     store.dealTable.set(static_cast<std::size_t>(store.gameCount), cell, card);
 }
 
