@@ -57,14 +57,29 @@ struct Record {
 // for every line or record: a call costs as much as their work.
 inline Record splitRecord(std::string_view line, const Colons& colons) noexcept {
     // Colons are above 32, so trimming never removes one: the marks stay valid in the trimmed
-    // line, and only the first and the last field are shortened by it.
-    const std::string_view trimmed = trim(line);
-    const char* const begin = trimmed.data();
-    const char* const end = begin + trimmed.size();
-    const auto at = [&line, &colons](int i) { return line.data() + colons.at[i]; };
+    // line, and only the first and the last field are shortened by it. Each end is trimmed only
+    // where a field needs it, so that a caller that does not read the first field does not pay
+    // for it.
+    const char* const p = line.data();
+    const auto at = [p, &colons](int i) { return p + colons.at[i]; };
     const auto piece = [](const char* from, const char* to) {
         return std::string_view(from, static_cast<std::size_t>(to - from));
     };
+    const auto trimmedBegin = [&line] { return trim(line).data(); };
+    const auto trimmedEnd = [&line] { // where a colon stands, trimming stops before it
+        const char* e = line.data() + line.size();
+        while (static_cast<unsigned char>(e[-1]) <= 32) {
+            --e;
+        }
+        return e;
+    };
+    if (colons.count >= 3) { // the usual record
+        return {piece(trimmedBegin(), at(0)), piece(at(0) + 1, at(1)), piece(at(1) + 1, at(2)),
+                piece(at(2) + 1, colons.count > 3 ? at(3) : trimmedEnd())};
+    }
+    const std::string_view trimmed = trim(line);
+    const char* const begin = trimmed.data();
+    const char* const end = begin + trimmed.size();
     switch (colons.count) {
     case 0:
         return {trimmed, trimmed, trimmed, trimmed};
@@ -72,16 +87,10 @@ inline Record splitRecord(std::string_view line, const Colons& colons) noexcept 
         const std::string_view rest = piece(at(0) + 1, end);
         return {piece(begin, at(0)), rest, rest, rest};
     }
-    case 2: {
+    default: {
         const std::string_view rest = piece(at(1) + 1, end);
         return {piece(begin, at(0)), piece(at(0) + 1, at(1)), rest, rest};
     }
-    case 3:
-        return {piece(begin, at(0)), piece(at(0) + 1, at(1)), piece(at(1) + 1, at(2)),
-                piece(at(2) + 1, end)};
-    default:
-        return {piece(begin, at(0)), piece(at(0) + 1, at(1)), piece(at(1) + 1, at(2)),
-                piece(at(2) + 1, at(3))};
     }
 }
 
