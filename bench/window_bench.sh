@@ -3,8 +3,8 @@
 # shown in Testo (offscreen platform), and `ruk-report -o` writing the same report, for logs that
 # give about 100,000 and 1,000,000 report lines (one series seen by its CK and NK players, the NK
 # player misreading one move in about a third of the games). Warm cache, median of several runs;
-# the window's runs are repeated Opens in one process. Goals: the window at most twice
-# ruk-report's time; showing the report with its marks and margin at most 1.2 times showing it
+# the window's runs are repeated Opens in one process. Goals: the window at most 1.5
+# times ruk-report's time; showing the report with its marks and margin at most 1.2 times showing it
 # without them. Then the time of one key press in the middle of the report, with the marks
 # following the edit and without, and what judging the games costs without the window: the whole
 # report once, and again around one edited line.

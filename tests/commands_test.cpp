@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,12 +22,8 @@ namespace ruk {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readFile;
 using testing::TempDir;
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::size_t entriesIn(const fs::path& folder) {
     return static_cast<std::size_t>(
@@ -41,9 +35,9 @@ class Commands : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path examples = fs::path(RUK_SOURCE_DIR) / "examples";
-        ck_ = dir_.write("match42_CK.log", readBytes(examples / "match42_CK.log"));
-        nk_ = dir_.write("match42_NK.log", readBytes(examples / "match42_NK.log"));
-        golden_ = readBytes(fs::path(RUK_SOURCE_DIR) / "tests" / "golden" / "match42.txt");
+        ck_ = dir_.write("match42_CK.log", readFile(examples / "match42_CK.log"));
+        nk_ = dir_.write("match42_NK.log", readFile(examples / "match42_NK.log"));
+        golden_ = readFile(fs::path(RUK_SOURCE_DIR) / "tests" / "golden" / "match42.txt");
         ASSERT_FALSE(golden_.empty());
     }
 
@@ -85,10 +79,10 @@ TEST_F(Commands, DifferencesListTheDisagreeingGames) {
 TEST_F(Commands, SaveAsWritesTheBytesAndReplacesWithoutAsking) {
     const std::string saved = dir_.write("saved.txt", "an older and longer text than the new one");
     EXPECT_EQ(commands::saveAs(saved, golden_), "");
-    EXPECT_EQ(readBytes(saved), golden_);
+    EXPECT_EQ(readFile(saved), golden_);
     EXPECT_EQ(commands::saveAs(saved, ""), "");
     EXPECT_TRUE(fs::exists(saved));
-    EXPECT_EQ(readBytes(saved), "");
+    EXPECT_EQ(readFile(saved), "");
     EXPECT_EQ(entriesIn(dir_.path()), 3u) << "no temporary file left";
 }
 
@@ -141,7 +135,7 @@ TEST_F(Commands, FailedWriteLeavesTheOldFile) {
         error = commands::saveAs(saved, golden_);
     }
     EXPECT_EQ(error, "Stream write error.");
-    EXPECT_EQ(readBytes(saved), "old report\r\n");
+    EXPECT_EQ(readFile(saved), "old report\r\n");
     EXPECT_EQ(entriesIn(target.path()), 1u) << "nothing else is left in the folder";
 }
 
@@ -171,7 +165,7 @@ TEST_F(Commands, SaveAsThroughSymbolicLinks) {
     for (const fs::path& name : {link, chain}) {
         EXPECT_EQ(commands::saveAs(name.string(), golden_ + name.filename().string()), "");
         EXPECT_TRUE(fs::is_symlink(name));
-        EXPECT_EQ(readBytes(real), golden_ + name.filename().string());
+        EXPECT_EQ(readFile(real), golden_ + name.filename().string());
     }
     EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -180,7 +174,7 @@ TEST_F(Commands, SaveAsThroughSymbolicLinks) {
     fs::create_symlink(target.path() / "made.txt", dangling);
     EXPECT_EQ(commands::saveAs(dangling.string(), golden_), "");
     EXPECT_TRUE(fs::is_symlink(dangling));
-    EXPECT_EQ(readBytes(target.path() / "made.txt"), golden_);
+    EXPECT_EQ(readFile(target.path() / "made.txt"), golden_);
 
     const fs::path loop = target.path() / "loop.txt";
     fs::create_symlink(loop, loop);

@@ -29,7 +29,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 using ruk::TForm1;
 using ruk::testing::TempDir;
@@ -37,8 +36,7 @@ using ruk::testing::TempDir;
 namespace {
 
 std::string readBytes(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ruk::testing::readFile(path.toStdString());
 }
 
 QString q(const std::string& path) {
