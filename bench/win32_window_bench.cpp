@@ -1,8 +1,13 @@
 // Time from the logs chosen in the Open dialog to the report shown in the native window: the
-// run, the report, filling Testo and painting it once. A Windows program; run it with wine.
+// run, the report, filling Testo and painting it once; with the marks of disagreeing games and
+// the margin, and without them. Then what one key press costs in the middle of that report, with
+// the marks following the edit and without. A Windows program; run it with wine.
 // Usage: ruk-win32-window-bench RUNS LOG...
-// Prints the median seconds of the window, the line count Testo shows, the median seconds of the
-// analysis and report alone, and of filling Testo with the finished report alone.
+// Prints one line: the median seconds of the window without marks and with them, the line count
+// Testo shows, the median seconds of the analysis and report alone, and of filling Testo with the
+// finished report alone (unmarked); the median milliseconds of a typed letter without marks and
+// with them, the same for a line break; the number of games and of disagreeing games.
+#include "report/blocks.h"
 #include "ui/commands.h"
 #include "ui/win32/form1.h"
 
@@ -12,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +25,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
+double seconds(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -34,6 +42,32 @@ void pump() {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+}
+
+void paintNow(const ruk::win32::TForm1& form) {
+    RedrawWindow(form.Testo.handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+// The median milliseconds of `presses` presses of the character `typed` in the middle of the
+// report, each until Testo has painted it; each press is undone afterwards, untimed.
+double keyMilliseconds(const ruk::win32::TForm1& form, wchar_t typed, int presses) {
+    const HWND testo = form.Testo.handle();
+    const LRESULT lines = SendMessageW(testo, EM_GETLINECOUNT, 0, 0);
+    std::vector<double> times;
+    for (int press = 0; press < presses; ++press) {
+        const LRESULT at = SendMessageW(testo, EM_LINEINDEX, lines / 2 + press * 7, 0);
+        SendMessageW(testo, EM_SETSEL, at, at);
+        SendMessageW(testo, EM_SCROLLCARET, 0, 0);
+        paintNow(form);
+        pump();
+        times.push_back(1000 * seconds([&] {
+                            SendMessageW(testo, WM_CHAR, typed, 1);
+                            paintNow(form);
+                        }));
+        SendMessageW(testo, WM_UNDO, 0, 0);
+        pump();
+    }
+    return median(times);
 }
 
 } // namespace
@@ -63,36 +97,63 @@ int main(int argc, char** argv) {
     form.show(SW_SHOWNORMAL);
     pump();
 
-    std::vector<double> window;
-    for (int run = 0; run < runs && !failed; ++run) {
+    // Marked and unmarked runs take turns, so that both see the same state of the machine.
+    const auto open = [&form] {
+        SendMessageW(form.Handle, WM_COMMAND, MAKEWPARAM(ruk::win32::TForm1::FileOpen, 0), 0);
+        paintNow(form);
+    };
+    const auto emptied = [&form] {
         form.setOutput({});
         pump();
-        const auto start = Clock::now();
-        SendMessageW(form.Handle, WM_COMMAND, MAKEWPARAM(ruk::win32::TForm1::FileOpen, 0), 0);
-        RedrawWindow(form.Testo.handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        window.push_back(secondsSince(start));
+    };
+    std::vector<double> unmarked;
+    std::vector<double> marked;
+    for (int run = 0; run < runs && !failed; ++run) {
+        emptied();
+        form.Marks.setEnabled(false);
+        unmarked.push_back(seconds(open));
+        pump();
+        emptied();
+        form.Marks.setEnabled(true);
+        marked.push_back(seconds(open));
         pump();
     }
     if (failed) {
         return 1;
     }
     const auto lines = SendMessageW(form.Testo.handle(), EM_GETLINECOUNT, 0, 0) - 1;
+    const ruk::ReportBlocks& blocks = form.Marks.marks().blocks();
+    const std::size_t games = blocks.blocks().size();
+    const auto disagreeing = static_cast<std::size_t>(
+        std::count_if(blocks.blocks().begin(), blocks.blocks().end(),
+                      [](const ruk::ReportBlock& block) { return block.disagrees(); }));
 
+    // A key press in the middle of the report: a letter, and a line break.
+    constexpr int presses = 15;
+    const double letterMarked = keyMilliseconds(form, L'P', presses);
+    const double breakMarked = keyMilliseconds(form, L'\r', presses);
+    emptied();
+    form.Marks.setEnabled(false);
+    open();
+    pump();
+    const double letterUnmarked = keyMilliseconds(form, L'P', presses);
+    const double breakUnmarked = keyMilliseconds(form, L'\r', presses);
+
+    // The analysis and report alone, and filling Testo with the finished report alone.
     std::vector<double> core;
     std::vector<double> fill;
     for (int run = 0; run < runs; ++run) {
-        auto start = Clock::now();
-        const ruk::Output report = ruk::commands::reportOf(logs);
-        core.push_back(secondsSince(start));
-        form.setOutput({});
-        pump();
-        start = Clock::now();
-        form.setOutput(report);
-        RedrawWindow(form.Testo.handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        fill.push_back(secondsSince(start));
+        ruk::Output report;
+        core.push_back(seconds([&] { report = ruk::commands::reportOf(logs); }));
+        emptied();
+        fill.push_back(seconds([&] {
+            form.setOutput(report);
+            paintNow(form);
+        }));
         pump();
     }
-    std::printf("%.3f %ld %.3f %.3f\n", median(window), static_cast<long>(lines), median(core),
-                median(fill));
+    std::printf("%.3f %.3f %ld %.3f %.3f %.2f %.2f %.2f %.2f %zu %zu\n", median(unmarked),
+                median(marked), static_cast<long>(lines), median(core), median(fill),
+                letterUnmarked, letterMarked, breakUnmarked, breakMarked, games, disagreeing);
     return 0;
 }

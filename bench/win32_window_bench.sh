@@ -2,9 +2,11 @@
 # The native window ruk.exe next to ruk-report.exe on the same logs, both under wine: the time
 # from the chosen files to the report shown in Testo (the real window on a private X display),
 # and `ruk-report.exe -o` writing the same report, for logs that give about 100,000 and
-# 1,000,000 report lines (one series seen by its CK and NK players). Warm cache, median of
-# several runs; the window's runs are repeated Opens in one process. Goal: the window at most
-# twice ruk-report.exe's time.
+# 1,000,000 report lines (one series seen by its CK and NK players, the NK player's log going
+# astray in about 30% of the games). Warm cache, median of several runs; the window's runs are
+# repeated Opens in one process. Goals: the window at most twice ruk-report.exe's time; showing
+# the report with its marks and margin at most 1.2 times showing it without them. Then the time of
+# one key press in the middle of the report, with the marks following the edit and without.
 #
 # With --controls, also Testo's two candidate controls side by side on the same reports (and on
 # their first 10,000 lines): the plain EDIT control and RichEdit, each run stopped after
@@ -81,10 +83,11 @@ seconds() { # seconds CMD... : wall time of one run
 # About 23 report lines per MB of logs, with two files.
 reports=()
 for size in 43 435; do
-    dir="$data/window$size"
+    dir="$data/window$size-astray"
     if [ ! -f "$dir/done" ]; then
         echo "generating $dir ..."
-        python3 bench/gen_logs.py --out "$dir" --files 2 --total-mb "$size" --seed 3 >/dev/null
+        python3 bench/gen_logs.py --out "$dir" --files 2 --total-mb "$size" --seed 3 \
+            --disagree 0.3 >/dev/null
         touch "$dir/done"
     fi
     logs=("$dir"/*.log)
@@ -97,15 +100,22 @@ for size in 43 435; do
     report_t=$(printf '%s\n' "${times[@]}" | median)
     lines=$(wc -l <"$out")
     reports+=("$out")
-    read -r window_t window_lines core_t fill_t < <("$wine" "$window_exe" "$runs" "${logs[@]}" |
+    read -r window_t marked_t window_lines core_t fill_t letter_t letter_marked_t break_t \
+        break_marked_t games disagreeing < <("$wine" "$window_exe" "$runs" "${logs[@]}" |
         tr -d '\r')
-    echo "$size MB of logs, $lines report lines (the window shows $window_lines):"
+    echo "$size MB of logs, $lines report lines (the window shows $window_lines)," \
+        "$games games of which $disagreeing disagree:"
     printf '  ruk-report.exe -o  %7.3f s  (a wine process: reading, report, writing the file)\n' \
         "$report_t"
     printf '  window ruk.exe     %7.3f s  (%.2f x ruk-report.exe)\n' "$window_t" \
         "$(echo "$window_t / $report_t" | bc -l)"
     printf '    of which analysis and report %.3f s; Testo filled and painted %.3f s\n' \
         "$core_t" "$fill_t"
+    printf '  window, marked     %7.3f s  (%.3f x unmarked; marking %.3f s)\n' "$marked_t" \
+        "$(echo "$marked_t / $window_t" | bc -l)" "$(echo "$marked_t - $window_t" | bc -l)"
+    printf '  a key press in the middle: letter %.2f ms marked, %.2f ms unmarked;' \
+        "$letter_marked_t" "$letter_t"
+    printf ' line break %.2f ms marked, %.2f ms unmarked\n' "$break_marked_t" "$break_t"
 done
 
 if [ -n "$controls" ]; then

@@ -156,4 +156,5 @@ if ! timeout 600 bash "$root/tests/win32/end_to_end.sh" "$wine" "$root/build/win
 fi
 window_checks=$(grep -a "^ruk.exe: " "$log/window.txt" | sed "s/^ruk.exe: //; s/, 0 failed//")
 echo "windows, under wine: $summary; ruk-report.exe: $report_checks checks passed;" \
-    "ruk.exe: $window_checks (screenshot: build/windows/tests/win32/ruk-window.png)"
+    "ruk.exe: $window_checks (screenshots: build/windows/tests/win32/ruk-window.png and" \
+    "ruk-window-marks.png)"

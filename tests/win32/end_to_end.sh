@@ -3,7 +3,10 @@
 # the menu and the arrow keys reach its items. File > Open with the two example logs typed into
 # the dialog; File > Save as with a name typed without extension, whose bytes must be
 # ruk-report.exe's; a typed missing log, whose error box must name it; Quit, No on Escape and
-# Yes on Return. Leaves a screenshot of the window with the report in it.
+# Yes on Return. Then `ruk.exe LOG...` with a log that disagrees: the logs are opened at start,
+# and F8 and Shift+F8 move the caret between the disagreeing games. Leaves a screenshot of the
+# window with the report in it, and one of the marked report (SCREENSHOT with "-marks" before
+# ".png").
 #
 # Usage: end_to_end.sh WINE BUILD_DIR SCREENSHOT.png
 # Run by scripts/test-windows.sh, which provides the wine prefix (WINEPREFIX) and an X display
@@ -12,6 +15,7 @@ set -u
 wine=$1
 build=$2
 shot=$3
+marks_shot=${shot%.png}-marks.png
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/lib.sh
 . "$here/../lib.sh"
@@ -137,5 +141,59 @@ box=$(wait_for_window Confirm 30)
 check "Yes ends the program" wait_for_exit "$ruk_pid"
 ruk_pid=
 
+# `ruk.exe LOG...`, as "Open with" starts it: the logs are opened at start. The replayed log
+# disagrees in every game, so the window shows the margin and the marks.
+cp "$here/../golden/match42_replay_NK.log" "$work/"
+(cd "$work" && exec "$wine" "$build/ui/win32/ruk.exe" match42_CK.log match42_NK.log \
+    match42_replay_NK.log) >"$work/ruk.log" 2>&1 &
+ruk_pid=$!
+window=$(wait_for_window Ruk 60)
+check "ruk.exe LOG... shows a window" test -n "$window"
+[ -n "$window" ] || { summary "ruk.exe"; exit 1; }
+menu 2
+dialog=$(wait_for_window "Save As" 30)
+type_text "$dialog" marked
+keys "$dialog" Return
+check "ruk.exe LOG... opened the logs at start" wait_for_file "$work/marked.txt"
+check "  their report, as ruk-report.exe writes it, without marks" same "$work/marked.txt" \
+    "$here/../golden/match42_with_replay.txt"
+
+# F8 twice goes to the third game, Shift+F8 back to the second; the screenshot once the window
+# shows the marks' colours (the frames' red and the marked lines' pink) and no dialog.
+keys "$window" F8 F8 shift+F8
+# colour_pixels FILE COLOUR: how many pixels of FILE are exactly COLOUR.
+colour_pixels() {
+    convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" \
+        -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0
+}
+marks_shown() {
+    rm -f "$marks_shot"
+    [ -z "$(windows_titled "Save As")" ] && import -window root "$marks_shot" 2>/dev/null &&
+        [ "$(colour_pixels "$marks_shot" "#C00000")" -gt 0 ] &&
+        [ "$(colour_pixels "$marks_shot" "#FFE0E0")" -gt 0 ]
+}
+shown=1
+for _ in $(seq 100); do
+    marks_shown && { shown=0; break; }
+    sleep 0.1
+done
+check "screenshot of the marks: frames and marked lines" test "$shown" -eq 0
+# Where the caret is: a letter typed there lands at the start of the second game's deal line.
+type_text "$window" X
+menu 2
+dialog=$(wait_for_window "Save As" 30)
+type_text "$dialog" after-f8
+keys "$dialog" Return
+check "F8, F8, Shift+F8 put the caret on the second game's deal line" \
+    wait_for_file "$work/after-f8.txt"
+sed '7s/^/X/' "$here/../golden/match42_with_replay.txt" >"$work/after-f8-expected.txt"
+check "  where the typed letter is" same "$work/after-f8.txt" "$work/after-f8-expected.txt"
+menu 3
+box=$(wait_for_window Confirm 30)
+[ -n "$box" ] && keys "$box" Return
+check "Quit ends it" wait_for_exit "$ruk_pid"
+ruk_pid=
+
 echo "screenshot: $shot"
+echo "screenshot of the marks: $marks_shot"
 summary "ruk.exe"

@@ -1,18 +1,25 @@
 // The native window, created for real (hidden) and driven through its menu commands: its layout,
 // Open, Save as and Quit with the file dialogs answered in the person's place, how Testo shows
-// and saves the report's bytes, and the real message boxes answered with keys.
+// and saves the report's bytes, the marks of disagreeing games and their margin, F8, logs dropped
+// on the window or named on its command line, and the real message boxes answered with keys.
 #include "temp_dir.h"
 #include "ui/commands.h"
+#include "ui/report_marks.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/file_dialogs.h"
 #include "ui/win32/form1.h"
 #include "ui/win32/message_boxes.h"
+#include "ui/win32/testo_lines.h"
 #include "ui/win32/wide.h"
 
 #include <windows.h>
 
+#include <shellapi.h>
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -71,6 +78,10 @@ protected:
         const fs::path examples = fs::path(RUK_SOURCE_DIR) / "examples";
         ck_ = dir_.write("match42_CK.log", readBytes(examples / "match42_CK.log"));
         nk_ = dir_.write("match42_NK.log", readBytes(examples / "match42_NK.log"));
+        // The NK player's log replayed with three games going astray.
+        replay_ =
+            dir_.write("match42_replay_NK.log", readBytes(fs::path(RUK_SOURCE_DIR) / "tests" /
+                                                          "golden" / "match42_replay_NK.log"));
         golden_ = readBytes(fs::path(RUK_SOURCE_DIR) / "tests" / "golden" / "match42.txt");
         ASSERT_FALSE(golden_.empty());
 
@@ -99,14 +110,20 @@ protected:
         const HWND testo = form_->Testo.handle();
         const LRESULT end = GetWindowTextLengthW(testo);
         SendMessageW(testo, EM_SETSEL, static_cast<WPARAM>(end), end);
+        typeAtCaret(text);
+    }
+
+    // Types `text` into Testo where the caret is.
+    void typeAtCaret(std::wstring_view text) const {
         for (const wchar_t c : text) {
-            SendMessageW(testo, WM_CHAR, c, 0);
+            SendMessageW(form_->Testo.handle(), WM_CHAR, c, 0);
         }
     }
 
     TempDir dir_;
     std::string ck_;
     std::string nk_;
+    std::string replay_;
     std::string golden_;
     std::unique_ptr<TForm1> form_;
     std::optional<std::vector<std::string>> logs_;
@@ -283,8 +300,8 @@ TEST_F(Form1Test, CancelledSaveAsWritesNothing) {
     savePath_.reset();
     pick(TForm1::Saveas1);
     EXPECT_TRUE(errors_.empty());
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2)
-        << "only the two logs";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 3)
+        << "only the three logs";
 }
 
 TEST_F(Form1Test, FailedSaveAsNamesTheFile) {
@@ -369,6 +386,349 @@ TEST_F(Form1Test, CharacterTypedIntoAnEightBitReportThatNoByteHoldsSavesUtf8) {
     form_->setOutput("\xE9\r\n");
     typeAtEnd(L"\u20AC");
     EXPECT_EQ(form_->savedBytes(), "\xC3\xA9\r\n\xE2\x82\xAC\r\n");
+}
+
+// Runs the thread's messages (all but WM_QUIT, which the tests look for) until `done`, or ten
+// seconds have passed; returns done().
+bool runMessagesUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, WM_QUIT - 1, PM_REMOVE) ||
+               PeekMessageW(&message, nullptr, WM_QUIT + 1, 0xFFFFFFFF, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (!done()) {
+            Sleep(10);
+        }
+    }
+    return done();
+}
+
+std::size_t caretLine(const TForm1& form) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(form.Testo.handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    return static_cast<std::size_t>(SendMessageW(form.Testo.handle(), EM_LINEFROMCHAR, start, 0));
+}
+
+// Selects from column `fromColumn` of line `fromLine` to column `toColumn` of line `toLine`.
+void select(const TForm1& form, std::size_t fromLine, std::size_t fromColumn, std::size_t toLine,
+            std::size_t toColumn) {
+    const HWND testo = form.Testo.handle();
+    const auto at = [testo](std::size_t line, std::size_t column) {
+        return SendMessageW(testo, EM_LINEINDEX, line, 0) + static_cast<LRESULT>(column);
+    };
+    SendMessageW(testo, EM_SETSEL, static_cast<WPARAM>(at(fromLine, fromColumn)),
+                 at(toLine, toColumn));
+}
+
+// One line's marks as text: "margin|marked|from-to".
+std::string describe(const std::string& margin, bool marked, std::size_t from, std::size_t to) {
+    std::string text = margin + "|" + (marked ? "marked" : "") + "|";
+    if (from < to) {
+        text += std::to_string(from) + "-" + std::to_string(to);
+    }
+    return text;
+}
+
+// What the window draws beside and over each of Testo's lines.
+std::vector<std::string> shownMarks(const TForm1& form) {
+    std::vector<std::string> lines;
+    const auto count =
+        static_cast<std::size_t>(SendMessageW(form.Testo.handle(), EM_GETLINECOUNT, 0, 0));
+    for (std::size_t i = 0; i < count; ++i) {
+        const TestoMarks::Shown shown = form.Marks.shown(i);
+        lines.push_back(describe(shown.margin, shown.marked, shown.boxFrom, shown.boxTo));
+    }
+    return lines;
+}
+
+// The same for Testo's whole text judged afresh, as if it had just been opened (ASCII text).
+std::vector<std::string> judgedAfresh(const TForm1& form) {
+    const std::string text = narrow(form.Testo.shownText());
+    const ShownLines lines(text, lineBreaks());
+    ReportMarks marks;
+    marks.judge(lines, std::vector<std::string>(form.Marks.marks().logNames().begin(),
+                                                form.Marks.marks().logNames().end()));
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < lines.count(); ++i) {
+        const ReportMarks::Line line = marks.line(lines, i);
+        shown.push_back(describe(marks.marginText(line), line.disagrees, line.boxFrom, line.boxTo));
+    }
+    return shown;
+}
+
+// The report of three logs whose games all disagree somewhere, as the window shows it.
+const std::vector<std::string> threeLogMarks = {
+    "1||",
+    "||",
+    "match42_CK.log|marked|4-10", // CPPTTTUNCK: T against U at move 5
+    "match42_NK.log|marked|4-10",
+    "match42_replay_NK.log|marked|4-10",
+    "||",
+    "2||",
+    "||",
+    "match42_CK.log|marked|5-6", // TTPCUC: the C that the third line lacks
+    "match42_NK.log|marked|5-6",
+    "match42_replay_NK.log|marked|", // TTPCU: ended there, nothing to frame
+    "||",
+    "3||",
+    "||",
+    "match42_CK.log|marked|3-6", // PPPCKP: CK against NK
+    "match42_NK.log|marked|3-6",
+    "match42_replay_NK.log|marked|3-6",
+    "||",
+    "||",
+};
+
+TEST_F(Form1Test, MarksAndMarginOfADisagreeingReport) {
+    logs_ = std::vector<std::string>{ck_, nk_, replay_};
+    pick(TForm1::FileOpen);
+    ASSERT_TRUE(errors_.empty());
+    EXPECT_EQ(shownMarks(*form_), threeLogMarks);
+
+    // Room on the left for the widest name, and the text and what Save as writes untouched.
+    const LRESULT margins = SendMessageW(form_->Testo.handle(), EM_GETMARGINS, 0, 0);
+    EXPECT_EQ(LOWORD(margins), form_->Marks.marginWidth());
+    EXPECT_GT(form_->Marks.marginWidth(), 0);
+    const std::string report = commands::reportOf({ck_, nk_, replay_});
+    EXPECT_EQ(form_->outputBytes(), report);
+    savePath_ = (dir_.path() / "marked.txt").string();
+    pick(TForm1::Saveas1);
+    EXPECT_EQ(readBytes(*savePath_), report);
+    EXPECT_EQ(GetMenuItemCount(form_->FileMenu), 3);
+
+    // Text that is no report has neither marks nor margin.
+    form_->setOutput("kept\r\n");
+    EXPECT_EQ(form_->Marks.marginWidth(), 0);
+    EXPECT_EQ(shownMarks(*form_), (std::vector<std::string>{"||", "||"}));
+}
+
+TEST_F(Form1Test, MarksArePaintedBesideAndOverTheText) {
+    logs_ = std::vector<std::string>{ck_, nk_, replay_};
+    pick(TForm1::FileOpen);
+    form_->show(SW_SHOWNOACTIVATE);
+    const HWND testo = form_->Testo.handle();
+    RECT format{};
+    SendMessageW(testo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    const LRESULT fourth =
+        SendMessageW(testo, EM_POSFROMCHAR, SendMessageW(testo, EM_LINEINDEX, 2, 0) + 4, 0);
+    const int lineHeight =
+        HIWORD(SendMessageW(testo, EM_POSFROMCHAR, SendMessageW(testo, EM_LINEINDEX, 1, 0), 0)) -
+        HIWORD(SendMessageW(testo, EM_POSFROMCHAR, 0, 0));
+    ASSERT_GT(lineHeight, 0);
+    const auto middleOf = [&](std::size_t line) {
+        return format.top + static_cast<int>(line) * lineHeight + lineHeight / 2;
+    };
+    struct Pixel {
+        const char* what;
+        int x;
+        int y;
+        COLORREF colour;
+    };
+    const Pixel pixels[] = {
+        {"the margin beside a deal line", 1, middleOf(0), TestoMarks::marginColour},
+        {"the margin beside a marked line", 1, middleOf(2), TestoMarks::lineColour},
+        {"a marked line after its text", format.right - 2, middleOf(2), TestoMarks::lineColour},
+        {"an unmarked line after its text", format.right - 2, middleOf(0),
+         GetSysColor(COLOR_WINDOW)},
+        {"the frame's left side", static_cast<short>(LOWORD(fourth)), middleOf(2),
+         TestoMarks::frameColour},
+    };
+    const HDC dc = GetDC(testo);
+    for (const Pixel& pixel : pixels) {
+        EXPECT_TRUE(runMessagesUntil([&] {
+            return GetPixel(dc, pixel.x, pixel.y) == pixel.colour;
+        })) << pixel.what
+            << ": " << std::hex << GetPixel(dc, pixel.x, pixel.y);
+    }
+    ReleaseDC(testo, dc);
+}
+
+// An edit of the person's, as the keyboard or the clipboard makes it: the selection, then the
+// characters typed, then a message (a key, undo), then a text put in place of the selection.
+struct Edit {
+    const char* name;
+    std::size_t fromLine, fromColumn, toLine, toColumn;
+    std::wstring typed;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    std::wstring replacement = {};
+};
+
+class MarksFollow : public Form1Test, public ::testing::WithParamInterface<Edit> {};
+
+TEST_P(MarksFollow, EachEditAsAFreshJudgementWould) {
+    const Edit& edit = GetParam();
+    logs_ = std::vector<std::string>{ck_, nk_, replay_};
+    pick(TForm1::FileOpen);
+    const HWND testo = form_->Testo.handle();
+    select(*form_, edit.fromLine, edit.fromColumn, edit.toLine, edit.toColumn);
+    for (const wchar_t c : edit.typed) {
+        SendMessageW(testo, WM_CHAR, c, 0);
+    }
+    if (edit.message != 0) {
+        SendMessageW(testo, edit.message, edit.wParam, 0);
+    }
+    if (!edit.replacement.empty()) {
+        SendMessageW(testo, EM_REPLACESEL, TRUE,
+                     reinterpret_cast<LPARAM>(edit.replacement.c_str()));
+    }
+    if (edit.message == WM_UNDO) {
+        ASSERT_EQ(form_->outputBytes(), commands::reportOf({ck_, nk_, replay_}))
+            << "not all taken back";
+    } else {
+        ASSERT_NE(form_->outputBytes(), commands::reportOf({ck_, nk_, replay_}))
+            << "nothing edited";
+    }
+    EXPECT_EQ(shownMarks(*form_), judgedAfresh(*form_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, MarksFollow,
+    ::testing::Values(
+        Edit{"LetterAtTheEndOfAMoveLine", 9, 6, 9, 6, L"P"},
+        Edit{"LetterThatMakesTheLinesAgree", 10, 5, 10, 5, L"C"},
+        Edit{"BackspaceJoiningTwoMoveLines", 3, 0, 3, 0, L"\b"},
+        Edit{"BackspaceInADealLine", 6, 3, 6, 3, L"\b"},
+        Edit{"ReturnInAMoveLine", 8, 3, 8, 3, L"\r"},
+        Edit{"ReturnInTheEmptyLineAfterAGame", 5, 0, 5, 0, L"\r"},
+        Edit{"DeleteJoiningADealLineWithTheNext", 0, 33, 0, 33, L"", WM_KEYDOWN, VK_DELETE},
+        Edit{"SelectionOverTwoGamesTypedOver", 3, 2, 9, 1, L"X"},
+        Edit{"SelectionOverTwoGamesCleared", 2, 0, 8, 0, L"", WM_CLEAR},
+        Edit{"TypedLinesTakenBack", 7, 0, 7, 0, L"QQ\rRR\r", WM_UNDO},
+        Edit{"AGamePastedIn", 6, 0, 6, 0, L"", 0, 0, L"a   b\r\n\r\nU\r\nU\r\nT\r\n\r\n"},
+        Edit{"EverythingDeleted", 0, 0, 18, 0, L"\b"}),
+    [](const ::testing::TestParamInfo<Edit>& info) { return info.param.name; });
+
+TEST_F(Form1Test, MarksFollowTypingAndTakingBack) {
+    logs_ = std::vector<std::string>{ck_, nk_};
+    pick(TForm1::FileOpen);
+    std::vector<std::string> marks = shownMarks(*form_);
+    ASSERT_EQ(marks[2], "match42_CK.log||");
+    ASSERT_EQ(marks[5], "2||");
+
+    // A move typed at the end of the first game's first line: that game disagrees.
+    select(*form_, 2, 10, 2, 10);
+    typeAtCaret(L"P");
+    marks = shownMarks(*form_);
+    EXPECT_EQ(marks[2], "match42_CK.log|marked|10-11");
+    EXPECT_EQ(marks[3], "match42_NK.log|marked|");
+    EXPECT_EQ(marks[7], "match42_CK.log||");
+
+    // Taken back: it agrees again.
+    typeAtCaret(L"\b");
+    EXPECT_EQ(shownMarks(*form_)[2], "match42_CK.log||");
+
+    // A line break in a move line: the first game is a game no more, the second is now 1.
+    typeAtCaret(L"\r");
+    marks = shownMarks(*form_);
+    EXPECT_EQ(marks[0], "||");
+    EXPECT_EQ(marks[2], "||");
+    EXPECT_EQ(marks[6], "1||");
+    std::string broken = golden_;
+    broken.insert(broken.find("CPPTTTUNCK") + 10, "\r\n");
+    EXPECT_EQ(form_->outputBytes(), broken);
+}
+
+// Presses `key` (with Shift when `shift`) in Testo as the message loop would see it.
+bool pressInTesto(const TForm1& form, WPARAM key, bool shift) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    MSG message{form.Testo.handle(), WM_KEYDOWN, key, 1, GetTickCount(), {}};
+    const bool taken = form.translateAccelerator(message);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    return taken;
+}
+
+TEST_F(Form1Test, F8GoesToTheNextAndPreviousDisagreement) {
+    // Four games; the second and the fourth disagree.
+    const std::string report = "a   b\r\n\r\nCKP\r\nCKP\r\n\r\n"
+                               "c   d\r\n\r\nCKP\r\nNKP\r\n\r\n"
+                               "e   f\r\n\r\nU\r\nU\r\n\r\n"
+                               "g   h\r\n\r\nT\r\nTT\r\n\r\n";
+    form_->setOutput(report, {"one.log", "two.log"});
+    EXPECT_EQ(caretLine(*form_), 0u);
+    const std::pair<bool, std::size_t> steps[] = {
+        {false, 5}, {false, 15}, {false, 5}, // round to the first
+        {true, 15},                          // and back to the last
+        {true, 5},
+    };
+    for (const auto& [shift, line] : steps) {
+        EXPECT_TRUE(pressInTesto(*form_, VK_F8, shift));
+        EXPECT_EQ(caretLine(*form_), line) << (shift ? "Shift+F8" : "F8");
+    }
+    // From a move line, Shift+F8 goes to the game before its own.
+    select(*form_, 17, 0, 17, 0);
+    EXPECT_TRUE(pressInTesto(*form_, VK_F8, true));
+    EXPECT_EQ(caretLine(*form_), 5u);
+    EXPECT_FALSE(pressInTesto(*form_, VK_F7, false)) << "no other key is the window's";
+    EXPECT_EQ(form_->outputBytes(), report);
+    EXPECT_EQ(GetMenuItemCount(form_->FileMenu), 3);
+
+    // No game disagrees: F8 stays.
+    form_->setOutput(golden_, {"match42_CK.log", "match42_NK.log"});
+    select(*form_, 7, 0, 7, 0);
+    EXPECT_TRUE(pressInTesto(*form_, VK_F8, false));
+    EXPECT_EQ(caretLine(*form_), 7u);
+}
+
+// A drop of `paths` as Windows hands it to the window.
+HDROP dropOf(const std::vector<std::string>& paths) {
+    std::wstring names;
+    for (const std::string& path : paths) {
+        names += widen(path);
+        names += L'\0';
+    }
+    names += L'\0';
+    const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
+                names.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+TEST_F(Form1Test, DroppedLogsAreOpenedInTheirOrder) {
+    EXPECT_NE(GetWindowLongPtrW(form_->Handle, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+    form_->setOutput("earlier text\r\n");
+    const std::string report = commands::reportOf({replay_, ck_});
+    ASSERT_NE(report, commands::reportOf({ck_, replay_}));
+    SendMessageW(form_->Handle, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf({replay_, ck_})), 0);
+    ASSERT_TRUE(runMessagesUntil([&] { return form_->outputBytes() == report; }));
+    EXPECT_EQ(form_->Marks.shown(2).margin, "match42_replay_NK.log");
+    EXPECT_EQ(form_->Marks.shown(3).margin, "match42_CK.log");
+
+    // A log that cannot be read: the error box names it and the text is emptied.
+    const std::string missing = (dir_.path() / "dropped_missing.log").string();
+    SendMessageW(form_->Handle, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf({missing})), 0);
+    ASSERT_TRUE(runMessagesUntil([&] { return !errors_.empty(); }));
+    EXPECT_EQ(errors_, std::vector<std::string>{"File not found.\n\n" + missing});
+    EXPECT_EQ(form_->outputBytes(), "");
+}
+
+TEST_F(Form1Test, LogsOnTheCommandLineAreOpenedAtStart) {
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryW(dir_.path().wstring().c_str()));
+    const std::vector<std::string> logs =
+        logsOnCommandLine({"ruk.exe", "match42_CK.log", "sub\\..\\match42_NK.log"});
+    SetCurrentDirectoryW(before);
+    EXPECT_EQ(logs, (std::vector<std::string>{ck_, nk_}));
+    EXPECT_TRUE(logsOnCommandLine({"ruk.exe"}).empty());
+
+    form_->openLater(logs);
+    ASSERT_TRUE(runMessagesUntil([&] { return form_->outputBytes() == golden_; }));
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(form_->Marks.shown(3).margin, "match42_NK.log");
 }
 
 struct Selection {

@@ -2,6 +2,7 @@
 
 #include "ui/commands.h"
 #include "ui/win32/dpi.h"
+#include "ui/win32/dropped_files.h"
 #include "ui/win32/message_boxes.h"
 #include "ui/win32/resources.h"
 #include "ui/win32/wide.h"
@@ -18,8 +19,10 @@ namespace ruk::win32 {
 namespace {
 
 constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-constexpr DWORD windowExStyle = 0;
+constexpr DWORD windowExStyle = WS_EX_ACCEPTFILES; // logs dropped on the window are opened
 constexpr int testoId = 1;
+// Posted to the window to run openLater's next Open.
+constexpr UINT openPendingMessage = WM_APP + 1;
 
 [[noreturn]] void throwLastError(const char* what) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
@@ -76,6 +79,14 @@ private:
 
 } // namespace
 
+std::vector<std::string> logsOnCommandLine(const std::vector<std::string>& arguments) {
+    std::vector<std::string> logs;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        logs.push_back(commands::fullPath(arguments[i]));
+    }
+    return logs;
+}
+
 RECT testoPlace(SIZE client, UINT dpi) {
     const int left = scaled(testoBounds.left, dpi);
     const int top = scaled(testoBounds.top, dpi);
@@ -107,6 +118,16 @@ TForm1::TForm1(HINSTANCE instance) {
     try {
         setUpMenu();
         Testo.create(Handle, testoId);
+        Marks.attach(Testo.handle());
+        // F8 and Shift+F8 as keys of the window only: the menu shows no shortcut.
+        ACCEL keys[] = {
+            {FVIRTKEY, VK_F8, NextDisagreement},
+            {FVIRTKEY | FSHIFT, VK_F8, PreviousDisagreement},
+        };
+        accelerators_ = CreateAcceleratorTableW(keys, 2);
+        if (accelerators_ == nullptr) {
+            throwLastError("Cannot create the window's keys");
+        }
         setUpPrompts();
         applyDpi(dpiOf(Handle));
         placeOnScreen();
@@ -126,6 +147,9 @@ TForm1::~TForm1() {
     }
     if (testoFont_ != nullptr) {
         DeleteObject(testoFont_);
+    }
+    if (accelerators_ != nullptr) {
+        DestroyAcceleratorTable(accelerators_);
     }
 }
 
@@ -181,6 +205,7 @@ void TForm1::applyDpi(UINT dpi) noexcept {
     }
     if (HFONT font = makeFont(L"Courier New", 10, dpi, FIXED_PITCH | FF_MODERN)) {
         Testo.setFont(font);
+        Marks.setFont(font);
         std::swap(testoFont_, font);
         if (font != nullptr) {
             DeleteObject(font);
@@ -217,6 +242,24 @@ void TForm1::show(int how) const {
     SetFocus(Testo.handle());
 }
 
+bool TForm1::translateAccelerator(MSG& message) const {
+    return Handle != nullptr && TranslateAcceleratorW(Handle, accelerators_, &message) != 0;
+}
+
+void TForm1::setOutput(std::string_view report, std::vector<std::string> logNames) {
+    replacingOutput_ = true;
+    try {
+        Marks.forget();
+        Testo.setOutput(report, [this, &logNames](std::string_view shown) {
+            Marks.reportShown(shown, std::move(logNames));
+        });
+    } catch (...) {
+        replacingOutput_ = false;
+        throw;
+    }
+    replacingOutput_ = false;
+}
+
 void TForm1::FileOpenClick() {
     const std::optional<std::vector<std::string>> chosen = prompts.chooseLogs();
     if (!chosen) {
@@ -236,7 +279,21 @@ void TForm1::openLogs(const std::vector<std::string>& paths) {
         prompts.showError(outcome.error);
         return;
     }
-    setOutput(outcome.report);
+    setOutput(outcome.report, std::move(outcome.logNames));
+}
+
+void TForm1::openLater(std::vector<std::string> paths) {
+    pendingOpens_.push_back(std::move(paths));
+    PostMessageW(Handle, openPendingMessage, 0, 0);
+}
+
+void TForm1::openPending() {
+    if (pendingOpens_.empty()) {
+        return;
+    }
+    const std::vector<std::string> paths = std::move(pendingOpens_.front());
+    pendingOpens_.pop_front();
+    openLogs(paths);
 }
 
 void TForm1::Saveas1Click() {
@@ -260,11 +317,11 @@ void TForm1::Quit1Click() {
     }
 }
 
-void TForm1::run(void (TForm1::*command)()) {
+void TForm1::run(const std::function<void()>& command) {
     // The application's default error display: whatever a command throws ends it and is shown
     // in the error box; the program goes on.
     try {
-        (this->*command)();
+        command();
     } catch (...) {
         const std::string text = commands::currentErrorText();
         try {
@@ -295,19 +352,47 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (HIWORD(wParam) == 0 && lParam == 0) { // from the menu
             switch (LOWORD(wParam)) {
             case FileOpen:
-                run(&TForm1::FileOpenClick);
+                run([this] { FileOpenClick(); });
                 return 0;
             case Saveas1:
-                run(&TForm1::Saveas1Click);
+                run([this] { Saveas1Click(); });
                 return 0;
             case Quit1:
-                run(&TForm1::Quit1Click);
+                run([this] { Quit1Click(); });
                 return 0;
             default:
                 break;
             }
         }
+        if (HIWORD(wParam) <= 1 && lParam == 0) { // from the keys
+            switch (LOWORD(wParam)) {
+            case NextDisagreement:
+                run([this] { Marks.goToNext(); });
+                return 0;
+            case PreviousDisagreement:
+                run([this] { Marks.goToPrevious(); });
+                return 0;
+            default:
+                break;
+            }
+        }
+        if (HIWORD(wParam) == EN_CHANGE && reinterpret_cast<HWND>(lParam) == Testo.handle() &&
+            !replacingOutput_) {
+            run([this] { Marks.textChanged(); });
+            return 0;
+        }
         break;
+    case WM_DROPFILES: {
+        // Opened once the drop has ended: the run and any error box would otherwise hold up
+        // the program the files were dragged from.
+        const auto drop = reinterpret_cast<HDROP>(wParam);
+        run([this, drop] { openLater(droppedFiles(drop)); });
+        DragFinish(drop);
+        return 0;
+    }
+    case openPendingMessage:
+        run([this] { openPending(); });
+        return 0;
     case WM_SIZE:
         if (Testo.handle() != nullptr) {
             layOut();

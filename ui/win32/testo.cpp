@@ -29,13 +29,19 @@ void TextArea::setFont(HFONT font) const noexcept {
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
-void TextArea::setOutput(std::string_view report) {
+void TextArea::setOutput(std::string_view report,
+                         const std::function<void(std::string_view shown)>& beforeShowing) {
     std::wstring text;
+    bool eightBit = false;
     {
         const ShownText shown = toShown(report);
-        eightBit_ = shown.eightBit;
+        if (beforeShowing) {
+            beforeShowing(shown.utf8);
+        }
+        eightBit = shown.eightBit;
         text = widen(shown.utf8);
     }
+    eightBit_ = eightBit;
     nulShown_ = std::find(text.begin(), text.end(), L'\0') != text.end();
     if (nulShown_) {
         std::replace(text.begin(), text.end(), L'\0', nulSymbol);

@@ -15,6 +15,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,11 @@ public:
     void setFont(HFONT font) const noexcept;
 
     // Replaces the whole text with `report`, in one call, as the text that editing starts from:
-    // nothing to undo, the caret at the start. Throws std::bad_alloc and std::length_error.
-    void setOutput(std::string_view report);
+    // nothing to undo, the caret at the start. `beforeShowing`, if given, is first handed the
+    // text as it is about to be shown (UTF-8). Throws std::bad_alloc, std::length_error, and
+    // what `beforeShowing` throws (the text is then left as it was).
+    void setOutput(std::string_view report,
+                   const std::function<void(std::string_view shown)>& beforeShowing = {});
 
     // The output as it stands, in the report's own bytes, with the person's edits. Throws
     // std::bad_alloc and std::length_error.
