@@ -44,17 +44,10 @@ report_exe=$build/ruk-report.exe
 window_exe=$build/ui/win32/ruk-win32-window-bench.exe
 controls_exe=$build/ui/win32/ruk-testo-controls-bench.exe
 
-wine=""
-for candidate in /usr/lib/wine/wine64 /usr/lib64/wine/wine64 "$(command -v wine64 || true)" \
-    "$(command -v wine || true)"; do
-    if [ -n "$candidate" ] && [ -x "$candidate" ]; then
-        wine=$candidate
-        break
-    fi
-done
+# shellcheck source=scripts/wine.sh
+. "$root/scripts/wine.sh"
+find_wine
 [ -n "$wine" ] || { echo "no wine64 loader found (install wine64)" >&2; exit 1; }
-wineserver=$(dirname "$wine")/wineserver
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 
 # A private wine prefix and X display.
 work=$(mktemp -d /tmp/ruk-win32-bench.XXXXXX)

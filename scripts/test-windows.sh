@@ -41,18 +41,10 @@ for exe in build/windows/ui/win32/ruk.exe build/windows/ruk-report.exe; do
     [ -z "$others" ] || fail "$exe needs DLLs beside Windows' own: $others"
 done
 
-# Debian's wine64 package keeps its loader in wine's library folder, not on PATH.
-wine=""
-for candidate in /usr/lib/wine/wine64 /usr/lib64/wine/wine64 "$(command -v wine64 || true)" \
-    "$(command -v wine || true)"; do
-    if [ -n "$candidate" ] && [ -x "$candidate" ]; then
-        wine=$candidate
-        break
-    fi
-done
+# shellcheck source=scripts/wine.sh
+. "$root/scripts/wine.sh"
+find_wine
 [ -n "$wine" ] || fail "no wine64 loader found (install wine64)"
-wineserver=$(dirname "$wine")/wineserver
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo true)
 
 # A fresh, private wine prefix: quiet, no prompts for the .NET and HTML engines, UTF-8 arguments.
 prefix=$(mktemp -d /tmp/ruk-wine.XXXXXX)

@@ -21,9 +21,7 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,10 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::readFile;
 
 // Takes a WM_QUIT that the window posted off this thread's queue; true when there was one.
 bool takeQuit() {
@@ -76,13 +71,12 @@ class Form1Test : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path examples = fs::path(RUK_SOURCE_DIR) / "examples";
-        ck_ = dir_.write("match42_CK.log", readBytes(examples / "match42_CK.log"));
-        nk_ = dir_.write("match42_NK.log", readBytes(examples / "match42_NK.log"));
+        ck_ = dir_.write("match42_CK.log", readFile(examples / "match42_CK.log"));
+        nk_ = dir_.write("match42_NK.log", readFile(examples / "match42_NK.log"));
         // The NK player's log replayed with three games going astray.
-        replay_ =
-            dir_.write("match42_replay_NK.log", readBytes(fs::path(RUK_SOURCE_DIR) / "tests" /
-                                                          "golden" / "match42_replay_NK.log"));
-        golden_ = readBytes(fs::path(RUK_SOURCE_DIR) / "tests" / "golden" / "match42.txt");
+        replay_ = dir_.write("match42_replay_NK.log", readFile(fs::path(RUK_SOURCE_DIR) / "tests" /
+                                                               "golden" / "match42_replay_NK.log"));
+        golden_ = readFile(fs::path(RUK_SOURCE_DIR) / "tests" / "golden" / "match42.txt");
         ASSERT_FALSE(golden_.empty());
 
         form_ = std::make_unique<TForm1>(GetModuleHandleW(nullptr));
@@ -282,17 +276,17 @@ TEST_F(Form1Test, SaveAsWritesTheTextWithEditsAndReplacesWithoutAsking) {
     pick(TForm1::Saveas1);
     EXPECT_TRUE(errors_.empty());
     EXPECT_TRUE(questions_.empty()) << "no question before replacing";
-    EXPECT_EQ(readBytes(saved), golden_) << "byte for byte as ruk-report writes it";
+    EXPECT_EQ(readFile(saved), golden_) << "byte for byte as ruk-report writes it";
 
     // Text typed at the end (Return starts a new line) is saved with CR LF after every line.
     typeAtEnd(L"typed\rmore");
     pick(TForm1::Saveas1);
-    EXPECT_EQ(readBytes(saved), golden_ + "typed\r\nmore\r\n");
+    EXPECT_EQ(readFile(saved), golden_ + "typed\r\nmore\r\n");
 
     form_->setOutput("");
     pick(TForm1::Saveas1);
     EXPECT_TRUE(fs::exists(saved));
-    EXPECT_EQ(readBytes(saved), "") << "an empty text gives an empty file";
+    EXPECT_EQ(readFile(saved), "") << "an empty text gives an empty file";
 }
 
 TEST_F(Form1Test, CancelledSaveAsWritesNothing) {
@@ -497,7 +491,7 @@ TEST_F(Form1Test, MarksAndMarginOfADisagreeingReport) {
     EXPECT_EQ(form_->outputBytes(), report);
     savePath_ = (dir_.path() / "marked.txt").string();
     pick(TForm1::Saveas1);
-    EXPECT_EQ(readBytes(*savePath_), report);
+    EXPECT_EQ(readFile(*savePath_), report);
     EXPECT_EQ(GetMenuItemCount(form_->FileMenu), 3);
 
     // Text that is no report has neither marks nor margin.
