@@ -73,7 +73,7 @@ seconds() { # seconds CMD... : wall time of one run
     echo "$t1 - $t0" | bc -l
 }
 
-# About 23 report lines per MB of logs, with two files.
+# About 2,300 report lines per MB of logs, with two files.
 reports=()
 for size in 43 435; do
     dir="$data/window$size-astray"

@@ -566,27 +566,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->FileOpen->trigger();
         QVERIFY(errors_.isEmpty());
-        const QStringList expected = {
-            "1||",
-            "||",
-            "match42_CK.log|marked|4-10", // CPPTTTUNCK: T against U at move 5
-            "match42_NK.log|marked|4-10",
-            "match42_replay_NK.log|marked|4-10",
-            "||",
-            "2||",
-            "||",
-            "match42_CK.log|marked|5-6", // TTPCUC: the C that the third line lacks
-            "match42_NK.log|marked|5-6",
-            "match42_replay_NK.log|marked|", // TTPCU: ended there, nothing to box
-            "||",
-            "3||",
-            "||",
-            "match42_CK.log|marked|3-6", // PPPCKP: CK against NK
-            "match42_NK.log|marked|3-6",
-            "match42_replay_NK.log|marked|3-6",
-            "||",
-            "||",
-        };
+        // Each line's margin text, mark and box ("from-to" in moves' characters): game 1 parts
+        // at its fifth move (T against U), game 2 where the third line ends (nothing to box
+        // there), game 3 at CK against NK.
+        const QStringList expected =
+            QString::fromStdString(
+                ruk::testing::readFile(RUK_SOURCE_DIR
+                                       "/tests/golden/match42_with_replay_marks.txt"))
+                .split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(expected.size(), 19);
         QTRY_COMPARE(shownMarks(*form, static_cast<int>(expected.size())), expected);
         QVERIFY(form->Testo->marginWidth(0) > 0);
 

@@ -454,34 +454,24 @@ std::vector<std::string> judgedAfresh(const TForm1& form) {
     return shown;
 }
 
-// The report of three logs whose games all disagree somewhere, as the window shows it.
-const std::vector<std::string> threeLogMarks = {
-    "1||",
-    "||",
-    "match42_CK.log|marked|4-10", // CPPTTTUNCK: T against U at move 5
-    "match42_NK.log|marked|4-10",
-    "match42_replay_NK.log|marked|4-10",
-    "||",
-    "2||",
-    "||",
-    "match42_CK.log|marked|5-6", // TTPCUC: the C that the third line lacks
-    "match42_NK.log|marked|5-6",
-    "match42_replay_NK.log|marked|", // TTPCU: ended there, nothing to frame
-    "||",
-    "3||",
-    "||",
-    "match42_CK.log|marked|3-6", // PPPCKP: CK against NK
-    "match42_NK.log|marked|3-6",
-    "match42_replay_NK.log|marked|3-6",
-    "||",
-    "||",
-};
+// The report of three logs whose games all disagree somewhere, as the window shows it: each
+// line's margin text, mark and frame, as the Qt window's tests expect them too.
+std::vector<std::string> threeLogMarks() {
+    std::vector<std::string> lines;
+    std::string all =
+        readFile(fs::path(RUK_SOURCE_DIR) / "tests" / "golden" / "match42_with_replay_marks.txt");
+    for (std::size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        lines.push_back(all.substr(start, end - start));
+    }
+    return lines;
+}
 
 TEST_F(Form1Test, MarksAndMarginOfADisagreeingReport) {
     logs_ = std::vector<std::string>{ck_, nk_, replay_};
     pick(TForm1::FileOpen);
     ASSERT_TRUE(errors_.empty());
-    EXPECT_EQ(shownMarks(*form_), threeLogMarks);
+    EXPECT_EQ(shownMarks(*form_), threeLogMarks());
 
     // Room on the left for the widest name, and the text and what Save as writes untouched.
     const LRESULT margins = SendMessageW(form_->Testo.handle(), EM_GETMARGINS, 0, 0);

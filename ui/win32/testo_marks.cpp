@@ -223,15 +223,21 @@ void TestoMarks::followEdit(const Before& before) {
     repaintChanged();
 }
 
+TestoMarks::Areas TestoMarks::invalidateMargin() const {
+    Areas areas;
+    SendMessageW(testo_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&areas.format));
+    GetClientRect(testo_, &areas.client);
+    RECT margin{areas.client.left, areas.client.top, areas.format.left, areas.client.bottom};
+    InvalidateRect(testo_, &margin, FALSE);
+    return areas;
+}
+
 void TestoMarks::repaintChanged() {
     // The rows whose marks are no longer what was drawn there; the margin always, since a game's
     // number anywhere below may have changed.
-    RECT format{};
-    SendMessageW(testo_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
-    RECT client{};
-    GetClientRect(testo_, &client);
-    RECT margin{client.left, client.top, format.left, client.bottom};
-    InvalidateRect(testo_, &margin, FALSE);
+    const Areas areas = invalidateMargin();
+    const RECT& format = areas.format;
+    const RECT& client = areas.client;
     const TestoLines lines(testo_, breaks_);
     for (std::size_t row = 0; row < drawn_.size(); ++row) {
         const std::size_t index = drawnFirst_ + row;
@@ -244,12 +250,9 @@ void TestoMarks::repaintChanged() {
 }
 
 void TestoMarks::repaint(std::size_t first, std::size_t last) const {
-    RECT format{};
-    SendMessageW(testo_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
-    RECT client{};
-    GetClientRect(testo_, &client);
-    RECT margin{client.left, client.top, format.left, client.bottom};
-    InvalidateRect(testo_, &margin, FALSE);
+    const Areas areas = invalidateMargin();
+    const RECT& format = areas.format;
+    const RECT& client = areas.client;
     const auto top = static_cast<std::size_t>(SendMessageW(testo_, EM_GETFIRSTVISIBLELINE, 0, 0));
     if (last < top) {
         return;

@@ -107,6 +107,13 @@ private:
     // Has the rows of lines `first` to `last` (npos: to the bottom) painted again, and the
     // whole margin.
     void repaint(std::size_t first, std::size_t last) const;
+    // Has the whole margin painted again; returns the control's text area (the text's
+    // rectangle) and its client area.
+    struct Areas {
+        RECT format{};
+        RECT client{};
+    };
+    Areas invalidateMargin() const;
     // Has the rows whose marks are no longer what was drawn there painted again, and the margin.
     void repaintChanged();
     std::size_t caretLine() const;
