@@ -34,7 +34,6 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
-data=bench/data
 
 cmake --preset windows-release >/dev/null
 cmake --build --preset windows-release --target ruk-report ruk-win32-window-bench \
@@ -64,27 +63,12 @@ start_display "$work"
 # Sets up the prefix; the runs then follow each other while the wine server is still up.
 "$wine" "$report_exe" -o "$work/warm-up.txt" examples/match42_CK.log >/dev/null 2>&1 || true
 
-median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-seconds() { # seconds CMD... : wall time of one run
-    local t0 t1
-    t0=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    t1=$(date +%s.%N)
-    echo "$t1 - $t0" | bc -l
-}
+# shellcheck source=bench/window_logs.sh
+. bench/window_logs.sh
 
-# About 2,300 report lines per MB of logs, with two files.
 reports=()
 for size in 43 435; do
-    dir="$data/window$size-astray"
-    if [ ! -f "$dir/done" ]; then
-        echo "generating $dir ..."
-        python3 bench/gen_logs.py --out "$dir" --files 2 --total-mb "$size" --seed 3 \
-            --disagree 0.3 >/dev/null
-        touch "$dir/done"
-    fi
-    logs=("$dir"/*.log)
-    cat "${logs[@]}" >/dev/null # warm the cache
+    window_logs "$size"
     out="$work/report$size.txt"
     times=()
     for _ in $(seq "$runs"); do

@@ -12,33 +12,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
-data=bench/data
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target ruk-report ruk-window-bench >/dev/null
 report_exe=build/release/ruk-report
 window_exe=build/release/ui/qt/ruk-window-bench
 
-median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-seconds() { # seconds CMD... : wall time of one run
-    local t0 t1
-    t0=$(date +%s.%N)
-    "$@" >/dev/null
-    t1=$(date +%s.%N)
-    echo "$t1 - $t0" | bc -l
-}
+# shellcheck source=bench/window_logs.sh
+. bench/window_logs.sh
 
-# About 2,300 report lines per MB of logs, with two files.
 for size in 43 435; do
-    dir="$data/window$size-astray"
-    if [ ! -f "$dir/done" ]; then
-        echo "generating $dir ..."
-        python3 bench/gen_logs.py --out "$dir" --files 2 --total-mb "$size" --seed 3 \
-            --disagree 0.3 >/dev/null
-        touch "$dir/done"
-    fi
-    logs=("$dir"/*.log)
-    cat "${logs[@]}" >/dev/null # warm the cache
+    window_logs "$size"
     out=$(mktemp /tmp/ruk-window-bench.XXXXXX)
     times=()
     for _ in $(seq "$runs"); do
