@@ -8,7 +8,7 @@
 // finished report alone (unmarked); the median milliseconds of a typed letter without marks and
 // with them, the same for a line break; the number of games and of disagreeing games.
 #include "report/blocks.h"
-#include "ui/commands.h"
+#include "app/commands.h"
 #include "ui/win32/form1.h"
 
 #include <windows.h>
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     std::vector<double> fill;
     for (int run = 0; run < runs; ++run) {
         ruk::Output report;
-        core.push_back(seconds([&] { report = ruk::commands::reportOf(logs); }));
+        core.push_back(seconds([&] { report = ruk::reportOf(logs); }));
         emptied();
         fill.push_back(seconds([&] {
             form.setOutput(report);

@@ -10,7 +10,7 @@
 // whole report and the microseconds of judging it again around an edited line and around an
 // added line.
 #include "report/blocks.h"
-#include "ui/commands.h"
+#include "app/commands.h"
 #include "ui/qt/form1.h"
 #include "ui/qt/testo_marks.h"
 
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     std::vector<double> core;
     ruk::Output report;
     for (int run = 0; run < runs; ++run) {
-        core.push_back(seconds([&] { report = ruk::commands::reportOf(paths); }));
+        core.push_back(seconds([&] { report = ruk::reportOf(paths); }));
     }
     double whole = 0;
     double edited = 0;

@@ -1,9 +1,11 @@
 // ruk-report: the comparison report of a set of logs, for scripts and large batches.
 // Writes byte for byte what the window saves for the same logs.
+#include "app/commands.h"
 #include "platform/command_line.h"
 #include "platform/file_error.h"
 #include "platform/file_io.h"
-#include "ui/commands.h"
+#include "report/differences.h"
+#include "report/report.h"
 
 #include <cstdio>
 #include <cstring>
@@ -91,9 +93,9 @@ int main(int argc, char** argv) {
 
     bool disagree = false;
     try {
-        std::string output = ruk::commands::reportOf(logs);
+        std::string output = ruk::reportOf(logs);
         if (differences) {
-            output = ruk::commands::differences(output, logs.size());
+            output = ruk::differences(output, logs.size());
             disagree = !output.empty();
         }
         if (haveOutput) {

@@ -1,6 +1,17 @@
-# The sources of the core library (the analysis, the report and the file layer of the system
-# being built for), relative to the repository root. Shared by the main build and the fuzz build.
-set(RUK_CORE_SOURCES
+# The sources of the three core libraries, relative to the repository root, each layer using only
+# the ones listed before it: the operating system's file calls, the analysis of the logs, and the
+# report. Shared by the main build and the fuzz build.
+set(RUK_PLATFORM_SOURCES
+  platform/file_error.cpp
+  platform/input_file.cpp
+)
+if(WIN32)
+  list(APPEND RUK_PLATFORM_SOURCES platform/file_io_windows.cpp platform/command_line_windows.cpp)
+else()
+  list(APPEND RUK_PLATFORM_SOURCES platform/file_io_posix.cpp platform/posix_read.cpp
+       platform/command_line_posix.cpp)
+endif()
+set(RUK_ANALYSIS_SOURCES
   analysis/deal_table.cpp
   analysis/fields.cpp
   analysis/log_file.cpp
@@ -10,15 +21,10 @@ set(RUK_CORE_SOURCES
   analysis/run.cpp
   analysis/side_by_side.cpp
   analysis/text_arena.cpp
+)
+set(RUK_REPORT_SOURCES
   report/report.cpp
   report/differences.cpp
   report/blocks.cpp
-  platform/file_error.cpp
-  platform/input_file.cpp
 )
-if(WIN32)
-  list(APPEND RUK_CORE_SOURCES platform/file_io_windows.cpp platform/command_line_windows.cpp)
-else()
-  list(APPEND RUK_CORE_SOURCES platform/file_io_posix.cpp platform/posix_read.cpp
-       platform/command_line_posix.cpp)
-endif()
+set(RUK_CORE_SOURCES ${RUK_PLATFORM_SOURCES} ${RUK_ANALYSIS_SOURCES} ${RUK_REPORT_SOURCES})

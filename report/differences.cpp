@@ -1,6 +1,9 @@
 #include "report/differences.h"
 
+#include "report/blocks.h"
+
 #include <algorithm>
+#include <charconv>
 
 namespace ruk {
 
@@ -88,6 +91,36 @@ std::size_t firstDifference(std::span<const std::string_view> lines) noexcept {
         at += length;
         ++move;
     }
+}
+
+std::string differences(std::string_view report, std::size_t files) {
+    const SplitLines lines(report);
+    ReportBlocks blocks;
+    blocks.judge(lines, files);
+    std::string out;
+    std::size_t game = 0;
+    char number[24];
+    const auto appendNumber = [&](std::size_t value) {
+        const auto end = std::to_chars(number, number + sizeof number, value).ptr;
+        out.append(number, end);
+    };
+    for (const ReportBlock& block : blocks.blocks()) {
+        ++game;
+        if (!block.disagrees()) {
+            continue;
+        }
+        appendNumber(game);
+        out += '\t';
+        appendNumber(block.firstDifference + 1);
+        for (std::size_t file = 0; file < files; ++file) {
+            const std::string_view move =
+                moveAt(lines.line(block.line + 2 + file), block.firstDifference);
+            out += '\t';
+            out += move.empty() ? std::string_view("-") : move;
+        }
+        out += '\n';
+    }
+    return out;
 }
 
 } // namespace ruk

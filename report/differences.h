@@ -12,11 +12,12 @@
 // The lines of a game disagree when they are not all equal; the first differing move is the
 // first position where their moves differ, a line that ends earlier differing at its end.
 //
-// Nothing here allocates or throws.
+// Nothing here allocates or throws, but differences.
 #pragma once
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace ruk {
@@ -38,5 +39,12 @@ std::string_view moveAt(std::string_view line, std::size_t index) noexcept;
 // equal (no lines, or one, always agree). Equal lines are found with one comparison each; only
 // disagreeing ones are split into moves.
 std::size_t firstDifference(std::span<const std::string_view> lines) noexcept;
+
+// The disagreeing games of `report`, a report of `files` logs, one line per game in game order:
+// the game's number (from 1), the position of its first differing move (from 1), and each log's
+// move there ("-" where its line has ended), separated by tabs, each line ending with LF. Empty
+// when every game agrees. The games are the report's blocks (see report/blocks.h). Throws
+// std::bad_alloc only.
+std::string differences(std::string_view report, std::size_t files);
 
 } // namespace ruk

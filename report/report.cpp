@@ -1,5 +1,7 @@
 #include "report/report.h"
 
+#include "analysis/run.h"
+
 #include <array>
 #include <cstring>
 #include <vector>
@@ -104,6 +106,14 @@ void stampafinale(const Store& store, Output& out) {
     out.reserve(out.size() + counter.size);
     Writer writer(out);
     writeReport(store, writer);
+}
+
+Output reportOf(const std::vector<std::string>& paths) {
+    Store store;
+    readLogs(store, paths);
+    Output report;
+    stampafinale(store, report);
+    return report;
 }
 
 } // namespace ruk

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ruk {
 
@@ -23,5 +24,11 @@ void stampa(Output& out, std::string_view line);
 // Reads the store, changes nothing in it. Grows `out` once, to the exact final size.
 // Throws std::bad_alloc only; `out` is unchanged then.
 void stampafinale(const Store& store, Output& out);
+
+// The report of the logs at `paths`, read in that order into a fresh analysis. Pass full paths:
+// a log's role is read from its path. Throws FileError (naming the log that failed; the logs after
+// it are not read), std::length_error (a log with more games than the store can count) and
+// std::bad_alloc. Allocates the analysis and the report.
+Output reportOf(const std::vector<std::string>& paths);
 
 } // namespace ruk

@@ -1,7 +1,8 @@
 // The window's commands without a window: Open, Save as, the error boxes' texts and how the
 // report's bytes are shown and saved. Run on Linux and, cross-built, under wine.
-#include "ui/commands.h"
-#include "ui/report_text.h"
+#include "app/commands.h"
+#include "app/report_text.h"
+#include "report/differences.h"
 
 #include "temp_dir.h"
 
@@ -48,7 +49,7 @@ protected:
 };
 
 TEST_F(Commands, OpenGivesTheReport) {
-    EXPECT_EQ(commands::reportOf({ck_, nk_}), golden_);
+    EXPECT_EQ(reportOf({ck_, nk_}), golden_);
     const commands::Outcome outcome = commands::open({ck_, nk_});
     EXPECT_FALSE(outcome.failed());
     EXPECT_EQ(outcome.report, golden_);
@@ -67,13 +68,13 @@ TEST_F(Commands, OpenOfAMissingLogNamesIt) {
 }
 
 TEST_F(Commands, DifferencesListTheDisagreeingGames) {
-    EXPECT_EQ(commands::differences(golden_, 2), "");
+    EXPECT_EQ(differences(golden_, 2), "");
     // The example's second game with the second log's line cut short, its third with a move
     // changed: one line each, numbered as the report's games.
     std::string report = golden_;
     report.replace(report.find("TTPCUC\r\n\r\n"), 6, "TTPC");
     report.replace(report.rfind("PPPCKP"), 6, "PPPNKP");
-    EXPECT_EQ(commands::differences(report, 2), "2\t5\tU\t-\n3\t4\tCK\tNK\n");
+    EXPECT_EQ(differences(report, 2), "2\t5\tU\t-\n3\t4\tCK\tNK\n");
 }
 
 TEST_F(Commands, SaveAsWritesTheBytesAndReplacesWithoutAsking) {

@@ -5,7 +5,7 @@
 #include "ui/qt/form1.h"
 #include "ui/qt/logs_dialog.h"
 #include "ui/qt/testo_marks.h"
-#include "ui/report_text.h"
+#include "app/report_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,8 +3,8 @@
 // and saves the report's bytes, the marks of disagreeing games and their margin, F8, logs dropped
 // on the window or named on its command line, and the real message boxes answered with keys.
 #include "temp_dir.h"
-#include "ui/commands.h"
-#include "ui/report_marks.h"
+#include "app/commands.h"
+#include "app/report_marks.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/file_dialogs.h"
 #include "ui/win32/form1.h"
@@ -477,7 +477,7 @@ TEST_F(Form1Test, MarksAndMarginOfADisagreeingReport) {
     const LRESULT margins = SendMessageW(form_->Testo.handle(), EM_GETMARGINS, 0, 0);
     EXPECT_EQ(LOWORD(margins), form_->Marks.marginWidth());
     EXPECT_GT(form_->Marks.marginWidth(), 0);
-    const std::string report = commands::reportOf({ck_, nk_, replay_});
+    const std::string report = reportOf({ck_, nk_, replay_});
     EXPECT_EQ(form_->outputBytes(), report);
     savePath_ = (dir_.path() / "marked.txt").string();
     pick(TForm1::Saveas1);
@@ -561,10 +561,10 @@ TEST_P(MarksFollow, EachEditAsAFreshJudgementWould) {
                      reinterpret_cast<LPARAM>(edit.replacement.c_str()));
     }
     if (edit.message == WM_UNDO) {
-        ASSERT_EQ(form_->outputBytes(), commands::reportOf({ck_, nk_, replay_}))
+        ASSERT_EQ(form_->outputBytes(), reportOf({ck_, nk_, replay_}))
             << "not all taken back";
     } else {
-        ASSERT_NE(form_->outputBytes(), commands::reportOf({ck_, nk_, replay_}))
+        ASSERT_NE(form_->outputBytes(), reportOf({ck_, nk_, replay_}))
             << "nothing edited";
     }
     EXPECT_EQ(shownMarks(*form_), judgedAfresh(*form_));
@@ -684,8 +684,8 @@ HDROP dropOf(const std::vector<std::string>& paths) {
 TEST_F(Form1Test, DroppedLogsAreOpenedInTheirOrder) {
     EXPECT_NE(GetWindowLongPtrW(form_->Handle, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
     form_->setOutput("earlier text\r\n");
-    const std::string report = commands::reportOf({replay_, ck_});
-    ASSERT_NE(report, commands::reportOf({ck_, replay_}));
+    const std::string report = reportOf({replay_, ck_});
+    ASSERT_NE(report, reportOf({ck_, replay_}));
     SendMessageW(form_->Handle, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf({replay_, ck_})), 0);
     ASSERT_TRUE(runMessagesUntil([&] { return form_->outputBytes() == report; }));
     EXPECT_EQ(form_->Marks.shown(2).margin, "match42_replay_NK.log");

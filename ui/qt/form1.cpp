@@ -1,9 +1,9 @@
 #include "ui/qt/form1.h"
 
-#include "ui/commands.h"
+#include "app/commands.h"
 #include "ui/qt/logs_dialog.h"
 #include "ui/qt/testo_marks.h"
-#include "ui/report_text.h"
+#include "app/report_text.h"
 
 #include <QAction>
 #include <QApplication>

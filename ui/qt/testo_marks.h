@@ -10,7 +10,7 @@
 // showed last and are put right before they are seen again.
 #pragma once
 
-#include "ui/report_marks.h"
+#include "app/report_marks.h"
 
 #include <QObject>
 

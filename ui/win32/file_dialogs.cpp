@@ -1,6 +1,6 @@
 #include "ui/win32/file_dialogs.h"
 
-#include "ui/commands.h"
+#include "app/commands.h"
 #include "ui/win32/wide.h"
 
 #include <commdlg.h>

@@ -1,6 +1,6 @@
 #include "ui/win32/form1.h"
 
-#include "ui/commands.h"
+#include "app/commands.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/dropped_files.h"
 #include "ui/win32/message_boxes.h"

@@ -1,7 +1,7 @@
 // ruk: the window that compares game logs, on Windows' own API. `ruk LOG...` opens the logs at
 // start, as File > Open would.
 #include "platform/command_line.h"
-#include "ui/commands.h"
+#include "app/commands.h"
 #include "ui/win32/form1.h"
 #include "ui/win32/message_boxes.h"
 

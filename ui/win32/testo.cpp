@@ -1,6 +1,6 @@
 #include "ui/win32/testo.h"
 
-#include "ui/report_text.h"
+#include "app/report_text.h"
 #include "ui/win32/wide.h"
 
 #include <algorithm>

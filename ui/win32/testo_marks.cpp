@@ -1,6 +1,6 @@
 #include "ui/win32/testo_marks.h"
 
-#include "ui/commands.h"
+#include "app/commands.h"
 #include "ui/win32/message_boxes.h"
 #include "ui/win32/wide.h"
 

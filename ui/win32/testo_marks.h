@@ -16,7 +16,7 @@
 // game's length around them (ReportMarks::edited), never the whole text.
 #pragma once
 
-#include "ui/report_marks.h"
+#include "app/report_marks.h"
 #include "ui/win32/testo_lines.h"
 
 #include <windows.h>

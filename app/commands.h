@@ -26,12 +26,6 @@ inline constexpr std::string_view errorBoxCaption = "Ruk";
 // The save dialog's default extension, without its dot.
 inline constexpr std::string_view defaultExtension = "txt";
 
-// The report of the logs at `paths`, read in that order into a fresh analysis. Pass full paths:
-// a log's role is read from its path. Throws FileError (naming the log that failed; the logs after
-// it are not read), std::length_error (a log with more games than the store can count) and
-// std::bad_alloc. Allocates the analysis and the report.
-Output reportOf(const std::vector<std::string>& paths);
-
 // A command's outcome as a window shows it: the report and the names of its logs, or the text of
 // the error box that ended the command (empty when it succeeded).
 struct Outcome {
@@ -44,7 +38,7 @@ struct Outcome {
 };
 
 // File > Open, once the logs are chosen (and the same for logs dropped on a window or named on
-// its command line): reportOf(paths) and logNames(paths), or the error box's text, which names
+// its command line): reportOf(paths) (report/report.h) and logNames(paths), or the error box's text, which names
 // the log that could not be read. Throws std::bad_alloc only, when not even the error text fits.
 Outcome open(const std::vector<std::string>& paths);
 
@@ -57,13 +51,6 @@ std::vector<std::string> logNames(const std::vector<std::string>& paths);
 // is chosen in a window. `given` itself when the current folder cannot be found. Throws
 // std::bad_alloc only.
 std::string fullPath(const std::string& given);
-
-// The disagreeing games of `report`, a report of `files` logs, one line per game in game order:
-// the game's number (from 1), the position of its first differing move (from 1), and each log's
-// move there ("-" where its line has ended), separated by tabs, each line ending with LF. Empty
-// when every game agrees. The games are the report's blocks (see report/blocks.h). Throws
-// std::bad_alloc only.
-std::string differences(std::string_view report, std::size_t files);
 
 // File > Save as, once the file is chosen: writes `bytes` to `path` exactly as `ruk-report -o`
 // writes its report (platform::writeFileAtomically: the file is replaced only once it is complete;

@@ -1,4 +1,4 @@
-#include "ui/report_marks.h"
+#include "app/report_marks.h"
 
 #include "report/differences.h"
 

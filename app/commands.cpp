@@ -1,26 +1,14 @@
-#include "ui/commands.h"
+#include "app/commands.h"
 
-#include "analysis/run.h"
 #include "platform/file_error.h"
 #include "platform/file_io.h"
-#include "report/blocks.h"
-#include "report/differences.h"
-#include "ui/report_text.h"
+#include "app/report_text.h"
 
-#include <charconv>
 #include <exception>
 #include <filesystem>
 #include <new>
 
 namespace ruk::commands {
-
-Output reportOf(const std::vector<std::string>& paths) {
-    Store store;
-    readLogs(store, paths);
-    Output report;
-    stampafinale(store, report);
-    return report;
-}
 
 Outcome open(const std::vector<std::string>& paths) {
     Outcome outcome;
@@ -63,36 +51,6 @@ std::string fullPath(const std::string& given) {
     } catch (const std::exception&) {
         return given;
     }
-}
-
-std::string differences(std::string_view report, std::size_t files) {
-    const SplitLines lines(report);
-    ReportBlocks blocks;
-    blocks.judge(lines, files);
-    std::string out;
-    std::size_t game = 0;
-    char number[24];
-    const auto appendNumber = [&](std::size_t value) {
-        const auto end = std::to_chars(number, number + sizeof number, value).ptr;
-        out.append(number, end);
-    };
-    for (const ReportBlock& block : blocks.blocks()) {
-        ++game;
-        if (!block.disagrees()) {
-            continue;
-        }
-        appendNumber(game);
-        out += '\t';
-        appendNumber(block.firstDifference + 1);
-        for (std::size_t file = 0; file < files; ++file) {
-            const std::string_view move =
-                moveAt(lines.line(block.line + 2 + file), block.firstDifference);
-            out += '\t';
-            out += move.empty() ? std::string_view("-") : move;
-        }
-        out += '\n';
-    }
-    return out;
 }
 
 std::string saveAs(const std::string& path, std::string_view bytes) {

@@ -1,4 +1,4 @@
-#include "ui/report_text.h"
+#include "app/report_text.h"
 
 #include <cstdint>
 #include <cstring>
