@@ -1,8 +1,8 @@
 #include "app/commands.h"
 
+#include "app/report_text.h"
 #include "platform/file_error.h"
 #include "platform/file_io.h"
-#include "app/report_text.h"
 
 #include <exception>
 #include <filesystem>

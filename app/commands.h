@@ -38,8 +38,9 @@ struct Outcome {
 };
 
 // File > Open, once the logs are chosen (and the same for logs dropped on a window or named on
-// its command line): reportOf(paths) (report/report.h) and logNames(paths), or the error box's text, which names
-// the log that could not be read. Throws std::bad_alloc only, when not even the error text fits.
+// its command line): reportOf(paths) (report/report.h) and logNames(paths), or the error box's
+// text, which names the log that could not be read. Throws std::bad_alloc only, when not even the
+// error text fits.
 Outcome open(const std::vector<std::string>& paths);
 
 // The file name of each of `paths` (what follows the last separator), in UTF-8 to show beside

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, skipping those already there.
+# Installs the Debian packages that building and testing need, skipping those already there, and
+# fetches the source of Scintilla, the windows' text area (scripts/fetch-scintilla.sh).
 set -euo pipefail
 
 packages=(
@@ -7,8 +8,9 @@ packages=(
     cmake ninja-build g++ pkg-config
     # tests
     googletest libgtest-dev
-    # the window: Qt 6 Widgets and QScintilla; its tests run offscreen and under Xvfb
-    qt6-base-dev libqscintilla2-qt6-dev fonts-dejavu-core xvfb xauth x11-utils imagemagick
+    # the window: Qt 6 Widgets, and Qt's Core5Compat for Scintilla's Qt layer; its tests run
+    # offscreen and under Xvfb
+    qt6-base-dev qt6-5compat-dev fonts-dejavu-core xvfb xauth x11-utils imagemagick
     # the windows driven as a person would: a window manager, keyboard and mouse
     openbox xdotool
     # Windows build and its tests under wine (scripts/test-windows.sh)
@@ -25,13 +27,16 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-    sudo="sudo"
+if [ ${#missing[@]} -ne 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq "${missing[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq "${missing[@]}"
+
+# Scintilla's source, unpacked outside the tracked tree (build/deps/).
+bash "$(dirname "$0")/fetch-scintilla.sh"

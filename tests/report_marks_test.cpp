@@ -1,6 +1,6 @@
 // What the windows show beside and over a report: margin texts, marked lines and boxes, and where
 // F8 and Shift+F8 go. Run on Linux and, cross-built, under wine.
-#include "app/report_marks.h"
+#include "ui/report_marks.h"
 
 #include <gtest/gtest.h>
 

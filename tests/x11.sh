@@ -102,11 +102,22 @@ wait_until_gone() {
 # the first popup of a menu as a menu window, so the window type alone does not tell.
 wait_for_popup_menu() {
     local tries=$((${1:-30} * 10)) class=${2:-.} id
+    [ "$tries" -gt 0 ] || tries=1
     for _ in $(seq "$tries"); do
         for id in $(xdotool search --onlyvisible --class "$class" 2>/dev/null); do
             xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_MENU' && return 0
             xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
         done
+        sleep 0.1
+    done
+    return 1
+}
+
+# no_popup_menu [SECONDS] [CLASS]: succeeds once no popup menu of CLASS is on screen.
+no_popup_menu() {
+    local tries=$((${1:-30} * 10)) class=${2:-.}
+    for _ in $(seq "$tries"); do
+        wait_for_popup_menu 0 "$class" || return 0
         sleep 0.1
     done
     return 1

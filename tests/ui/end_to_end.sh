@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real window `ruk` on a private X display with a window manager, driven by keyboard and mouse
-# as a person would: File > Open with the two example logs typed into the dialog, File > Save as
+# as a person would: --help and --version with no display; File > Open with the two example logs typed into the dialog, File > Save as
 # with a name typed without extension, a typed missing log, and Quit; then `ruk LOG...` with three
 # logs whose games disagree. Leaves a screenshot of the window with the report in it, and one of
 # the marked report (SCREENSHOT with "-marks" before ".png").
@@ -29,6 +29,12 @@ report_failure() {
     import -window root "${shot%.png}-failed.png" 2>/dev/null &&
         echo "  the screen: ${shot%.png}-failed.png"
 }
+
+# --help and --version print and end, with no display needed.
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$exe" --help 2>&1)
+check "ruk --help prints its usage with no display" is "${help%%$'\n'*}" "Usage: ruk [LOG...]"
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$exe" --version 2>&1)
+check "ruk --version prints its version" is "${version% *}" "ruk"
 
 start_display "$work" || exit 1
 cp "$examples/match42_CK.log" "$examples/match42_NK.log" "$work/"
@@ -106,6 +112,13 @@ check "ruk LOG... opened the logs at start" wait_for_file "$work/marked.txt"
 check "their report, as ruk-report writes it" same "$work/marked.txt" \
     "$here/../golden/match42_with_replay.txt"
 keys "$window" F8 F8
+# The menu from the keyboard: F10, and Alt+F.
+for key in F10 alt+f; do
+    keys "$window" "$key"
+    check "$key opens the menu File" wait_for_popup_menu 10 ruk
+    keys "$window" Escape Escape
+    check "Escape closes it" no_popup_menu 10 ruk
+done
 rm -f "$marks_shot"
 import -window root "$marks_shot"
 check "screenshot of the marks taken" test -s "$marks_shot"

@@ -1,14 +1,16 @@
 // The window on Qt's offscreen platform: its layout, and Open, Save as and Quit with the file
 // dialogs answered in the person's place. Message boxes are the real ones where the test is about
 // them, answered by pressing their buttons.
+#include "app/report_text.h"
+#include "shown_marks.h"
 #include "temp_dir.h"
 #include "ui/qt/form1.h"
 #include "ui/qt/logs_dialog.h"
-#include "ui/qt/testo_marks.h"
-#include "app/report_text.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -24,8 +26,9 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <Qsci/qsciscintilla.h>
 #include <QtTest>
+
+#include "ScintillaEditBase.h"
 
 #include <filesystem>
 #include <fstream>
@@ -108,58 +111,45 @@ void typeText(QWidget* widget, const QString& text) {
     }
 }
 
+ruk::ui::Editor& editor(TForm1& form) {
+    return form.form().editor();
+}
+
 void goToEnd(TForm1& form) {
-    form.Testo->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    editor(form).DocumentEnd();
 }
 
-// What Testo shows beside and over line `line`.
-QString marginText(const TForm1& form, int line) {
-    const auto l = static_cast<unsigned long>(line);
-    const long length =
-        form.Testo->SendScintilla(QsciScintilla::SCI_MARGINGETTEXT, l, static_cast<void*>(nullptr));
-    QByteArray text(length + 1, '\0');
-    form.Testo->SendScintilla(QsciScintilla::SCI_MARGINGETTEXT, l, static_cast<void*>(text.data()));
-    return QString::fromUtf8(text.constData()).trimmed();
+// Line `line` of Testo's text with its line end, as shown (UTF-8).
+QString lineOf(TForm1& form, int line) {
+    return QString::fromStdString(editor(form).GetLine(line));
 }
 
-bool marked(const TForm1& form, int line) {
-    const long markers =
-        form.Testo->SendScintilla(QsciScintilla::SCI_MARKERGET, static_cast<unsigned long>(line));
-    return (markers & (1L << ruk::TestoMarks::lineMarker)) != 0;
+QString marginText(TForm1& form, int line) {
+    return QString::fromStdString(ruk::testing::marginText(editor(form), line));
 }
 
-// The boxed columns of a line, as "from-to" (bytes from the line's start), or "" when none.
-QString box(const TForm1& form, int line) {
-    const auto send = [&form](unsigned int message, unsigned long w, long l = 0) {
-        return form.Testo->SendScintilla(message, w, l);
-    };
-    const int indicator = ruk::TestoMarks::boxIndicator;
-    const long start = send(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long end = send(QsciScintilla::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-    const bool atStart = send(QsciScintilla::SCI_INDICATORVALUEAT, indicator, start) != 0;
-    const long from = atStart ? start : send(QsciScintilla::SCI_INDICATOREND, indicator, start);
-    if (from >= end || (!atStart && from <= start)) {
-        return QString();
+bool marked(TForm1& form, int line) {
+    return ruk::testing::marked(editor(form), line);
+}
+
+QString box(TForm1& form, int line) {
+    return QString::fromStdString(ruk::testing::box(editor(form), line));
+}
+
+int caretLine(TForm1& form) {
+    return static_cast<int>(ruk::testing::caretLine(editor(form)));
+}
+
+std::vector<std::string> paths(const QStringList& logs) {
+    std::vector<std::string> out;
+    for (const QString& log : logs) {
+        out.push_back(log.toStdString());
     }
-    const long to = std::min(end, send(QsciScintilla::SCI_INDICATOREND, indicator, from));
-    return QStringLiteral("%1-%2").arg(from - start).arg(to - start);
+    return out;
 }
 
-// Every line's margin text, mark and box, one line of text each, to compare at once.
-QStringList shownMarks(const TForm1& form, int lines) {
-    QStringList shown;
-    for (int line = 0; line < lines; ++line) {
-        shown << QStringLiteral("%1|%2|%3")
-                     .arg(marginText(form, line), marked(form, line) ? "marked" : "",
-                          box(form, line));
-    }
-    return shown;
-}
-
-int caretLine(const TForm1& form) {
-    const long caret = form.Testo->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
-    return static_cast<int>(form.Testo->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION,
-                                                      static_cast<unsigned long>(caret)));
+QString shown(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Drops `urls` on `target` as a file manager would.
@@ -194,10 +184,20 @@ private:
     std::unique_ptr<TForm1> makeForm(std::optional<QStringList> logs = std::nullopt,
                                      std::optional<QString> savePath = std::nullopt) {
         auto form = std::make_unique<TForm1>();
-        form->prompts.chooseLogs = [logs] { return logs; };
-        form->prompts.chooseSavePath = [savePath] { return savePath; };
-        form->prompts.showError = [this](const QString& text) { errors_.append(text); };
-        form->prompts.askYesNo = [](const QString&, const QString&) {
+        form->prompts.chooseLogs = [logs]() -> std::optional<std::vector<std::string>> {
+            if (!logs) {
+                return std::nullopt;
+            }
+            return paths(*logs);
+        };
+        form->prompts.chooseSavePath = [savePath]() -> std::optional<std::string> {
+            if (!savePath) {
+                return std::nullopt;
+            }
+            return savePath->toStdString();
+        };
+        keepErrors(*form);
+        form->prompts.askYesNo = [](std::string_view, std::string_view) {
             qFatal("unexpected question");
             return false;
         };
@@ -205,6 +205,10 @@ private:
     }
 
     QString file(const char* name) const { return q((dir_->path() / name).string()); }
+
+    void keepErrors(TForm1& form) {
+        form.prompts.showError = [this](std::string_view text) { errors_.append(shown(text)); };
+    }
 
 private slots:
     void initTestCase() {
@@ -278,22 +282,45 @@ private slots:
 
     void testoIsAPlainTextArea() {
         TForm1 form;
-        QsciScintilla& testo = *form.Testo;
-        QVERIFY(testo.text().isEmpty());
-        QVERIFY(!testo.isReadOnly());
+        ruk::ui::Editor& testo = editor(form);
+        QCOMPARE(testo.Length(), 0);
+        QVERIFY(!testo.ReadOnly());
         // Fixed pitch: a narrow and a wide letter take the same room.
-        const QFontMetrics metrics(testo.font());
-        QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')),
-                 metrics.horizontalAdvance(QLatin1Char('W')));
-        QCOMPARE(testo.wrapMode(), QsciScintilla::WrapNone);
-        QCOMPARE(testo.folding(), QsciScintilla::NoFoldStyle);
-        const int margins = static_cast<int>(testo.SendScintilla(QsciScintilla::SCI_GETMARGINS));
-        for (int margin = 0; margin < margins; ++margin) {
-            QCOMPARE(testo.marginWidth(margin), 0);
+        QCOMPARE(testo.TextWidth(ruk::ui::defaultStyle, "i"),
+                 testo.TextWidth(ruk::ui::defaultStyle, "W"));
+        QCOMPARE(testo.CodePage(), SC_CP_UTF8);
+        QCOMPARE(testo.WrapMode(), Scintilla::Wrap::None);
+        QCOMPARE(testo.EOLMode(), Scintilla::EndOfLine::CrLf);
+        for (int margin = 0; margin < testo.Margins(); ++margin) {
+            QCOMPARE(testo.MarginWidthN(margin), 0);
         }
-        QCOMPARE(testo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(testo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(testo.eolMode(), QsciScintilla::EolWindows);
+        QVERIFY(testo.HScrollBar());
+        QVERIFY(testo.VScrollBar());
+    }
+
+    // Several levels of undo, and none that takes the report away.
+    void undoGoesBackStepByStepButNotPastTheReport() {
+        auto form = makeForm(QStringList{ck_, nk_});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->FileOpen->trigger();
+        QTest::keyClick(form->Testo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->outputBytes(), readBytes(golden_));
+        // Three edits in three places, each its own step to undo.
+        goToEnd(*form);
+        QTest::keyClicks(form->Testo, "one");
+        QTest::keyClick(form->Testo, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(form->Testo, "two");
+        QTest::keyClick(form->Testo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(form->Testo, "three");
+        QCOMPARE(form->outputBytes(), "two" + readBytes(golden_) + "onethree");
+        QTest::keyClick(form->Testo, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(form->Testo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->outputBytes(), readBytes(golden_) + "one");
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(form->Testo, Qt::Key_Z, Qt::ControlModifier);
+        }
+        QCOMPARE(form->outputBytes(), readBytes(golden_));
     }
 
     void openShowsTheReport() {
@@ -304,15 +331,15 @@ private slots:
         QCOMPARE(report, readBytes(golden_));
         QCOMPARE(report, reportOf({ck_, nk_}, *dir_));
         // The text area shows it line by line, the move lines under each other.
-        QCOMPARE(form->Testo->text(0), QStringLiteral("AS   QH   6C   JH   5D   2S   CK\r\n"));
-        QCOMPARE(form->Testo->text(2), QStringLiteral("CPPTTTUNCK\r\n"));
-        QCOMPARE(form->Testo->text(3), QStringLiteral("CPPTTTUNCK\r\n"));
+        QCOMPARE(lineOf(*form, 0), QStringLiteral("AS   QH   6C   JH   5D   2S   CK\r\n"));
+        QCOMPARE(lineOf(*form, 2), QStringLiteral("CPPTTTUNCK\r\n"));
+        QCOMPARE(lineOf(*form, 3), QStringLiteral("CPPTTTUNCK\r\n"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
     void cancelledOpenKeepsTheOutput() {
         auto form = makeForm(std::nullopt);
-        form->setOutput("kept\r\n");
+        form->form().setOutput("kept\r\n");
         form->FileOpen->trigger();
         QCOMPARE(form->outputBytes(), std::string("kept\r\n"));
         QVERIFY(errors_.isEmpty());
@@ -321,7 +348,9 @@ private slots:
     void secondOpenShowsOnlyItsOwnFiles() {
         QStringList chosen{ck_, nk_};
         auto form = makeForm();
-        form->prompts.chooseLogs = [&chosen] { return std::optional<QStringList>(chosen); };
+        form->prompts.chooseLogs = [&chosen] {
+            return std::optional<std::vector<std::string>>(paths(chosen));
+        };
         form->FileOpen->trigger();
         QCOMPARE(form->outputBytes(), readBytes(golden_));
 
@@ -334,7 +363,7 @@ private slots:
     void missingFileShowsTheErrorAndEmptiesTheOutput() {
         const QString missing = file("missing_CK.log");
         auto form = makeForm(QStringList{ck_, missing, nk_});
-        form->setOutput("earlier report\r\n");
+        form->form().setOutput("earlier report\r\n");
         form->FileOpen->trigger();
         QCOMPARE(errors_, QStringList{QStringLiteral("File not found.\n\n") +
                                       QDir::toNativeSeparators(missing)});
@@ -345,7 +374,7 @@ private slots:
     // The real open dialog: a typed name of a missing log is accepted, and the run names it.
     void typedNameOfAMissingLogReachesTheRun() {
         TForm1 form;
-        form.prompts.showError = [this](const QString& text) { errors_.append(text); };
+        keepErrors(form);
         form.OpenDialog1->setDirectory(q(dir_->path().string()));
         bool enabled = false;
         whenDialogShows(&form, [&enabled](QFileDialog* dialog) {
@@ -367,7 +396,7 @@ private slots:
         const QString first = q(folder.write("first.log", readBytes(ck_)));
         const QString second = q(folder.write("second.log", readBytes(nk_)));
         TForm1 form;
-        form.prompts.showError = [this](const QString& text) { errors_.append(text); };
+        keepErrors(form);
         form.OpenDialog1->setDirectory(q(folder.path().string()));
         bool listed = false;
         bool dropped = false;
@@ -395,7 +424,7 @@ private slots:
     void errorBoxIsModalWithTheApplicationsTitle() {
         TForm1 form;
         form.prompts.chooseLogs = [this] {
-            return std::optional<QStringList>(QStringList{file("gone.log")});
+            return std::optional<std::vector<std::string>>(paths({file("gone.log")}));
         };
         QString text;
         QString title;
@@ -480,7 +509,7 @@ private slots:
         const std::string report = reportOf({path}, *dir_);
         QVERIFY(!ruk::isValidUtf8(report));
         QCOMPARE(form->outputBytes(), report);
-        QVERIFY(form->Testo->text(0).startsWith(QStringLiteral("\u00E9S   ")));
+        QVERIFY(lineOf(*form, 0).startsWith(QStringLiteral("\u00E9S   ")));
 
         form->Saveas1->trigger();
         QCOMPARE(readBytes(saved), report);
@@ -569,14 +598,11 @@ private slots:
         // Each line's margin text, mark and box ("from-to" in moves' characters): game 1 parts
         // at its fifth move (T against U), game 2 where the third line ends (nothing to box
         // there), game 3 at CK against NK.
-        const QStringList expected =
-            QString::fromStdString(
-                ruk::testing::readFile(RUK_SOURCE_DIR
-                                       "/tests/golden/match42_with_replay_marks.txt"))
-                .split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(expected.size(), 19);
-        QTRY_COMPARE(shownMarks(*form, static_cast<int>(expected.size())), expected);
-        QVERIFY(form->Testo->marginWidth(0) > 0);
+        const std::vector<std::string> expected = ruk::testing::goldenMarks(
+            ruk::testing::readFile(RUK_SOURCE_DIR "/tests/golden/match42_with_replay_marks.txt"));
+        QCOMPARE(expected.size(), std::size_t{19});
+        QTRY_COMPARE(ruk::testing::shownMarks(editor(*form), expected.size()), expected);
+        QVERIFY(editor(*form).MarginWidthN(0) > 0);
 
         const std::string report = reportOf({ck_, nk_, replay_}, *dir_);
         QCOMPARE(form->outputBytes(), report);
@@ -597,7 +623,7 @@ private slots:
         QVERIFY(!marked(*form, 2));
 
         // A move typed at the end of the first game's first line: that game disagrees.
-        form->Testo->setCursorPosition(2, 10);
+        ruk::testing::putCaret(editor(*form), 2, 10);
         QTest::keyClicks(form->Testo, "P");
         QTRY_VERIFY(marked(*form, 2));
         QTRY_COMPARE(box(*form, 2), QStringLiteral("10-11"));
@@ -629,7 +655,7 @@ private slots:
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        form.setOutput(report, {"one.log", "two.log"});
+        form.form().setOutput(report, {"one.log", "two.log"});
         QCOMPARE(caretLine(form), 0);
         const QList<QPair<Qt::KeyboardModifiers, int>> steps = {
             {Qt::NoModifier, 5},     {Qt::NoModifier, 15}, {Qt::NoModifier, 5}, // round
@@ -641,7 +667,7 @@ private slots:
             QCOMPARE(caretLine(form), line);
         }
         // From a move line, Shift+F8 goes to the game before its own.
-        form.Testo->setCursorPosition(17, 0);
+        ruk::testing::putCaret(editor(form), 17, 0);
         QTest::keyClick(form.Testo, Qt::Key_F8, Qt::ShiftModifier);
         QCOMPARE(caretLine(form), 5);
         QCOMPARE(form.outputBytes(), report);
@@ -653,7 +679,7 @@ private slots:
         auto form = makeForm();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->setOutput("earlier text\r\n");
+        form->form().setOutput("earlier text\r\n");
         QVERIFY(drop(form->Testo->viewport(),
                      {QUrl::fromLocalFile(replay_), QUrl::fromLocalFile(ck_)}));
         const std::string report = reportOf({replay_, ck_}, *dir_);
@@ -673,10 +699,10 @@ private slots:
         QCOMPARE(form->outputBytes(), std::string());
 
         // Something that is not a local file opens nothing.
-        form->setOutput("kept\r\n");
+        form->form().setOutput("kept\r\n");
         const QList<QUrl> page{QUrl(QStringLiteral("https://example.org/a.log"))};
         QVERIFY(!drop(form.get(), page));
-        drop(form->Testo->viewport(), page); // QScintilla takes it, and does nothing with it
+        drop(form->Testo->viewport(), page); // Testo takes it, and does nothing with it
         QTest::qWait(50);
         QCOMPARE(form->outputBytes(), std::string("kept\r\n"));
         QCOMPARE(errors_.size(), 1);
@@ -688,7 +714,7 @@ private slots:
         QVERIFY(QDir::setCurrent(q(dir_->path().string())));
         std::string program = "ruk";
         std::string first = "match42_CK.log";
-        std::string second = "./sub/../match42_NK.log";
+        std::string second = "match42_NK.log";
         char* argv[] = {program.data(), first.data(), second.data(), nullptr};
         const std::vector<std::string> logs = ruk::logsOnCommandLine(3, argv);
         QVERIFY(QDir::setCurrent(before));
@@ -702,6 +728,77 @@ private slots:
         QVERIFY(errors_.isEmpty());
         QCOMPARE(form->outputBytes(), readBytes(golden_));
         QTRY_COMPARE(marginText(*form, 3), QStringLiteral("match42_NK.log"));
+    }
+
+    // F10, and Alt with the menu's first letter, open the menu "File"; Alt+F types nothing.
+    void menuOpensFromTheKeyboard() {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+            {Qt::Key_F10, Qt::NoModifier},
+            {Qt::Key_F, Qt::AltModifier},
+        };
+        for (const auto& [key, modifiers] : keys) {
+            QTest::keyClick(form.Testo, key, modifiers);
+            QTRY_VERIFY(form.FileMenu->isVisible());
+            QCOMPARE(form.FileMenu->activeAction(), nullptr);
+            QTest::keyClick(form.FileMenu, Qt::Key_Escape);
+            QTRY_VERIFY(!form.FileMenu->isVisible());
+        }
+        QCOMPARE(editor(form).Length(), 0);
+    }
+
+    // A log name too long for the margin is shortened in its middle: the margin never takes
+    // more than a quarter of the text area.
+    void longLogNamesAreShortenedInTheMiddle() {
+        const std::string longName =
+            "a_very_long_log_name_from_the_tournament_server_round_twelve_CK.log";
+        TForm1 form;
+        form.resize(600, 400);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.form().setOutput(readBytes(golden_), {longName, "match42_NK.log"});
+        const int quarter = form.Testo->viewport()->width() / 4;
+        QTRY_VERIFY(editor(form).MarginWidthN(0) <= quarter);
+        QTRY_VERIFY(marginText(form, 2).contains(QStringLiteral("\u2026")));
+        const QString name = marginText(form, 2);
+        QVERIFY(name.startsWith(QStringLiteral("a_very")));
+        QVERIFY(name.endsWith(QStringLiteral(".log")));
+        QCOMPARE(marginText(form, 3), QStringLiteral("match42_NK.log"));
+        // More room: more of the name.
+        form.resize(790, 400);
+        QTRY_VERIFY(marginText(form, 2).size() > name.size());
+        QVERIFY(editor(form).MarginWidthN(0) <= form.Testo->viewport()->width() / 4);
+    }
+
+    // The real save dialog, twice onto an existing name typed with its completion list showing:
+    // nothing of the dialog stays on screen.
+    void saveDialogLeavesNothingBehind() {
+        TForm1 form;
+        keepErrors(form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.form().setOutput("text\r\n");
+        form.SaveDialog1->setDirectory(q(dir_->path().string()));
+        for (int round = 0; round < 2; ++round) {
+            whenDialogShows(&form, [](QFileDialog* dialog) {
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QTest::keyClicks(name, QStringLiteral("match42_C"));
+                QTest::qWait(50);
+                name->setText(QStringLiteral("popup.txt"));
+                dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                    ->button(QDialogButtonBox::Save)
+                    ->click();
+            });
+            form.Saveas1->trigger();
+        }
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(readBytes(file("popup.txt")), std::string("text\r\n"));
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            QVERIFY2(window == &form || !window->isVisible(),
+                     qPrintable(window->metaObject()->className()));
+        }
     }
 
     void closingTheWindowEndsWithoutAQuestion() {

@@ -1,12 +1,14 @@
 #include "ui/qt/form1.h"
 
 #include "app/commands.h"
+#include "app/program_options.h"
+#include "ui/layout.h"
 #include "ui/qt/logs_dialog.h"
-#include "ui/qt/testo_marks.h"
-#include "app/report_text.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -18,30 +20,19 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <Qsci/qsciscintilla.h>
+
+#include "ScintillaEditBase.h"
 
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace ruk {
 
 namespace {
-
-// The area under the menu bar at 96 dots per inch; Qt scales it on denser screens.
-constexpr int clientWidth = 698;
-constexpr int clientHeight = 543;
-// Testo sits at left 0, top 8, width 689, height 501 in that area and keeps these distances
-// to its four sides as the window is resized.
-constexpr int testoLeft = 0;
-constexpr int testoTop = 8;
-constexpr int testoRight = clientWidth - 689;
-constexpr int testoBottom = clientHeight - 8 - 501;
 
 // "MS Sans Serif" 8 pt where the system has it; elsewhere the system's own sans font.
 QFont windowFont() {
@@ -52,6 +43,12 @@ QFont windowFont() {
         return font;
     }
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+}
+
+// Testo's font: the system's fixed-pitch one.
+ui::TestoFont testoFont() {
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    return {fixed.family().toStdString(), fixed.pointSizeF() > 0 ? fixed.pointSizeF() : 10.0};
 }
 
 // Paths as the analysis takes them: the file system's own bytes (UTF-8 on Windows).
@@ -67,14 +64,31 @@ QString text(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-// The wait cursor for as long as it lives.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
+QKeySequence keySequence(const ui::KeyBinding& binding) {
+    int key = 0;
+    switch (binding.key) {
+    case ui::Key::f8:
+        key = Qt::Key_F8;
+        break;
+    case ui::Key::f10:
+        key = Qt::Key_F10;
+        break;
+    case ui::Key::letterF:
+        key = Qt::Key_F;
+        break;
+    }
+    Qt::KeyboardModifiers modifiers;
+    modifiers.setFlag(Qt::ShiftModifier, binding.shift);
+    modifiers.setFlag(Qt::ControlModifier, binding.control);
+    modifiers.setFlag(Qt::AltModifier, binding.alt);
+    return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)));
+}
+
+// Points `editor` at `testo`: the editor's calls, straight into it.
+ui::Editor& connected(ui::Editor& editor, const ScintillaEditBase& testo) {
+    ui::connect(editor, testo.send(SCI_GETDIRECTSTATUSFUNCTION), testo.send(SCI_GETDIRECTPOINTER));
+    return editor;
+}
 
 } // namespace
 
@@ -86,29 +100,65 @@ void setUpApplication() {
 }
 
 std::vector<std::string> logsOnCommandLine(int argc, char** argv) {
-    std::vector<std::string> logs;
+    std::vector<std::string> arguments;
 #ifdef Q_OS_WIN
     // argv is in the ANSI code page there; Qt has the arguments as the system passed them.
     Q_UNUSED(argc);
     Q_UNUSED(argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        logs.push_back(commands::fullPath(toCorePath(arguments[i])));
+    for (const QString& argument : QCoreApplication::arguments()) {
+        arguments.push_back(toCorePath(argument));
     }
 #else
     // The file system's own bytes, exactly.
-    for (int i = 1; i < argc; ++i) {
-        logs.push_back(commands::fullPath(argv[i]));
-    }
+    arguments.assign(argv, argv + argc);
 #endif
+    std::vector<std::string> logs = commands::logArguments(arguments);
+    for (std::string& log : logs) {
+        log = commands::fullPath(log);
+    }
     return logs;
 }
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), testo_(new ScintillaEditBase),
+      form_(std::make_unique<ui::Form>(static_cast<ui::Face&>(*this), connected(editor_, *testo_),
+                                       testoFont())),
+      Testo(testo_), prompts(form_->prompts) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(text(commands::windowTitle));
     setFont(windowFont());
+    setUpMenu();
 
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(ui::layout::testoLeft, ui::layout::testoTop, ui::layout::testoRight,
+                               ui::layout::testoBottom);
+    Testo->setParent(client);
+    Testo->setObjectName(QStringLiteral("Testo"));
+    layout->addWidget(Testo);
+    setCentralWidget(client);
+    connect(Testo, &ScintillaEditBase::notify, this,
+            [this](Scintilla::NotificationData* notification) { form_->notified(*notification); });
+    connect(Testo, &ScintillaEditBase::resized, this,
+            [this] { form_->resized(Testo->viewport()->width()); });
+
+    setUpKeys();
+    setUpDialogs();
+    placeOnScreen();
+    // Logs dropped anywhere on the window; Testo would take them as text.
+    setAcceptDrops(true);
+    Testo->viewport()->installEventFilter(this);
+    Testo->installEventFilter(this);
+    Testo->setFocus();
+}
+
+TForm1::~TForm1() {
+    // Testo outlives the form (Qt deletes it with the window) and notifies as it goes.
+    disconnect(Testo, nullptr, this, nullptr);
+}
+
+void TForm1::setUpMenu() {
+    // "File" with "Open", "Save as" and "Quit", in that order; no shortcuts.
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     FileMenu = MainMenu1->addMenu(text(commands::fileMenuCaption));
@@ -123,62 +173,19 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(FileOpen, &QAction::triggered, this, &TForm1::FileOpenClick);
     connect(Saveas1, &QAction::triggered, this, &TForm1::Saveas1Click);
     connect(Quit1, &QAction::triggered, this, &TForm1::Quit1Click);
-
-    NextDisagreement = new QAction(this);
-    NextDisagreement->setObjectName(QStringLiteral("NextDisagreement"));
-    NextDisagreement->setShortcut(QKeySequence(Qt::Key_F8));
-    PreviousDisagreement = new QAction(this);
-    PreviousDisagreement->setObjectName(QStringLiteral("PreviousDisagreement"));
-    PreviousDisagreement->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
-    addActions({NextDisagreement, PreviousDisagreement});
-
-    auto* client = new QWidget(this);
-    auto* layout = new QVBoxLayout(client);
-    layout->setContentsMargins(testoLeft, testoTop, testoRight, testoBottom);
-    Testo = new QsciScintilla(client);
-    Testo->setObjectName(QStringLiteral("Testo"));
-    layout->addWidget(Testo);
-    setCentralWidget(client);
-    setUpTesto();
-    Marks = new TestoMarks(Testo);
-    Marks->setObjectName(QStringLiteral("Marks"));
-    connect(NextDisagreement, &QAction::triggered, Marks, &TestoMarks::goToNext);
-    connect(PreviousDisagreement, &QAction::triggered, Marks, &TestoMarks::goToPrevious);
-    setUpDialogs();
-    placeOnScreen();
-    // Logs dropped anywhere on the window; Testo would take them and do nothing with them.
-    setAcceptDrops(true);
-    Testo->viewport()->installEventFilter(this);
-    Testo->setFocus();
 }
 
-TForm1::~TForm1() = default;
-
-void TForm1::setUpTesto() {
-    // A plain text area: no margins, folding, wrapping or styling; fixed-pitch so that the move
-    // lines of a block stand under each other; both scroll bars.
-    Testo->setUtf8(true);
-    Testo->setEolMode(QsciScintilla::EolWindows);
-    Testo->setWrapMode(QsciScintilla::WrapNone);
-    Testo->setFolding(QsciScintilla::NoFoldStyle);
-    const int margins = static_cast<int>(Testo->SendScintilla(QsciScintilla::SCI_GETMARGINS));
-    for (int margin = 0; margin < margins; ++margin) {
-        Testo->setMarginWidth(margin, 0);
+void TForm1::setUpKeys() {
+    // The keys of ui/keys.h, as actions of the window that no menu shows.
+    for (const ui::KeyBinding& binding : ui::keyBindings) {
+        auto* action = new QAction(this);
+        action->setShortcut(keySequence(binding));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, command = binding.command] {
+            form_->run([&] { form_->perform(command); });
+        });
+        addAction(action);
     }
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    Testo->setFont(fixed);
-    Testo->SendScintilla(QsciScintilla::SCI_STYLESETFONT, QsciScintilla::STYLE_DEFAULT,
-                         fixed.family().toUtf8().constData());
-    Testo->SendScintilla(QsciScintilla::SCI_STYLESETSIZE, QsciScintilla::STYLE_DEFAULT,
-                         static_cast<long>(fixed.pointSize()));
-    Testo->setScrollWidth(1);
-    Testo->setScrollWidthTracking(true);
-    Testo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Testo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Testo->setReadOnly(false);
-    // One character per key event: QScintilla throws on a compressed event that starts with a
-    // character outside ASCII.
-    Testo->setAttribute(Qt::WA_KeyCompression, false);
 }
 
 void TForm1::setUpDialogs() {
@@ -197,27 +204,39 @@ void TForm1::setUpDialogs() {
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
     SaveDialog1->setDirectory(start);
 
-    prompts.chooseLogs = [this]() -> std::optional<QStringList> {
+    prompts.chooseLogs = [this]() -> std::optional<std::vector<std::string>> {
         if (OpenDialog1->exec() != QDialog::Accepted) {
             return std::nullopt;
         }
-        return OpenDialog1->chosenFiles();
+        std::vector<std::string> paths;
+        for (const QString& path : OpenDialog1->chosenFiles()) {
+            paths.push_back(toCorePath(path));
+        }
+        return paths;
     };
-    prompts.chooseSavePath = [this]() -> std::optional<QString> {
-        if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) {
+    prompts.chooseSavePath = [this]() -> std::optional<std::string> {
+        const bool accepted = SaveDialog1->exec() == QDialog::Accepted;
+        // The name field's completion list is a window of its own, and would stay on screen
+        // over the window after the dialog has gone.
+        for (QCompleter* completer : SaveDialog1->findChildren<QCompleter*>()) {
+            if (completer->popup() != nullptr) {
+                completer->popup()->hide();
+            }
+        }
+        if (!accepted || SaveDialog1->selectedFiles().isEmpty()) {
             return std::nullopt;
         }
-        return SaveDialog1->selectedFiles().constFirst();
+        return toCorePath(SaveDialog1->selectedFiles().constFirst());
     };
-    prompts.askYesNo = [this](const QString& question, const QString& caption) {
-        QMessageBox box(QMessageBox::Question, caption, question,
+    prompts.askYesNo = [this](std::string_view question, std::string_view caption) {
+        QMessageBox box(QMessageBox::Question, text(caption), text(question),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     };
-    prompts.showError = [this](const QString& message) {
-        QMessageBox box(QMessageBox::Critical, text(commands::errorBoxCaption), message,
+    prompts.showError = [this](std::string_view message) {
+        QMessageBox box(QMessageBox::Critical, text(commands::errorBoxCaption), text(message),
                         QMessageBox::Ok, this);
         box.exec();
     };
@@ -225,36 +244,47 @@ void TForm1::setUpDialogs() {
 
 void TForm1::placeOnScreen() {
     // The window's size is the client area plus the menu bar; centred on its screen.
-    const QSize size(clientWidth, clientHeight + MainMenu1->sizeHint().height());
+    const QSize size(ui::layout::clientWidth,
+                     ui::layout::clientHeight + MainMenu1->sizeHint().height());
     const QRect available = screen()->availableGeometry();
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
 }
 
 void TForm1::FileOpenClick() {
-    const std::optional<QStringList> chosen = prompts.chooseLogs();
-    if (!chosen) {
-        return;
-    }
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<std::size_t>(chosen->size()));
-    for (const QString& path : *chosen) {
-        paths.push_back(toCorePath(path));
-    }
-    openLogs(paths);
+    form_->run([this] { form_->open(); });
+}
+
+void TForm1::Saveas1Click() {
+    form_->run([this] { form_->registra(); });
+}
+
+void TForm1::Quit1Click() {
+    form_->run([this] { form_->quit(); });
 }
 
 void TForm1::openLogs(const std::vector<std::string>& paths) {
-    setOutput({});
-    commands::Outcome outcome;
-    {
-        const BusyCursor busy;
-        outcome = commands::open(paths);
+    form_->run([this, &paths] { form_->openLogs(paths); });
+}
+
+void TForm1::setBusy(bool busy) {
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
     }
-    if (outcome.failed()) {
-        prompts.showError(text(outcome.error));
-        return;
-    }
-    setOutput(outcome.report, std::move(outcome.logNames));
+}
+
+void TForm1::post() {
+    QMetaObject::invokeMethod(
+        this, [this] { form_->runPosted(); }, Qt::QueuedConnection);
+}
+
+void TForm1::endProgram() {
+    QCoreApplication::quit();
+}
+
+void TForm1::openFileMenu() {
+    MainMenu1->setActiveAction(FileMenu->menuAction());
 }
 
 bool TForm1::acceptsDrop(const QMimeData* data) const {
@@ -273,8 +303,7 @@ void TForm1::openDropped(const QMimeData* data) {
     }
     // After the drop has ended: the run and any error box would hold up the program the files
     // were dragged from.
-    QMetaObject::invokeMethod(
-        this, [this, paths = std::move(paths)] { openLogs(paths); }, Qt::QueuedConnection);
+    form_->openLater(std::move(paths));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -297,7 +326,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Testo->viewport()) {
+    if (watched == Testo->viewport() || watched == Testo) {
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove:
@@ -318,59 +347,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void TForm1::Saveas1Click() {
-    registra();
-}
-
-void TForm1::registra() {
-    const std::optional<QString> path = prompts.chooseSavePath();
-    if (!path) {
-        return;
-    }
-    const std::string error = commands::saveAs(toCorePath(*path), savedBytes());
-    if (!error.empty()) {
-        prompts.showError(text(error));
-    }
-}
-
-void TForm1::Quit1Click() {
-    if (prompts.askYesNo(text(commands::quitQuestion), text(commands::quitBoxCaption))) {
-        QCoreApplication::quit();
-    }
-}
-
-void TForm1::setOutput(std::string_view report, std::vector<std::string> logNames) {
-    const ShownText shown = toShown(report);
-    eightBit_ = shown.eightBit;
-    Marks->forget();
-    // In one piece, outside the undo history: the report is where editing starts.
-    Testo->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL);
-    Testo->SendScintilla(QsciScintilla::SCI_CLEARALL);
-    Testo->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<uintptr_t>(shown.utf8.size()),
-                         shown.utf8.data());
-    Testo->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1UL);
-    Testo->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
-    Testo->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
-    Testo->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
-    Marks->reportShown(std::move(logNames));
-}
-
-std::string_view TForm1::editorText() const {
-    const auto length =
-        static_cast<std::size_t>(Testo->SendScintilla(QsciScintilla::SCI_GETLENGTH));
-    const auto* bytes = static_cast<const char*>(
-        Testo->SendScintillaPtrResult(QsciScintilla::SCI_GETCHARACTERPOINTER));
-    return {bytes, length};
-}
-
-std::string TForm1::outputBytes() const {
-    return fromShown(editorText(), eightBit_);
-}
-
-std::string TForm1::savedBytes() const {
-    return ruk::savedBytes(editorText(), eightBit_);
 }
 
 } // namespace ruk

@@ -1,12 +1,24 @@
 // ruk: the window that compares game logs. `ruk LOG...` opens the logs at start, as File > Open
-// would.
+// would; `ruk --help` and `ruk --version` print and end, with no window.
+#include "app/program_options.h"
 #include "ui/qt/form1.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QTimer>
+
+#include <cstdio>
+
+#ifndef RUK_VERSION
+#define RUK_VERSION "0.0.0"
+#endif
 
 int main(int argc, char** argv) {
+    // Before Qt, which would need a display.
+    const std::vector<std::string> arguments(argv, argv + argc);
+    if (const auto text = ruk::commands::printOnlyRequest(arguments, RUK_VERSION)) {
+        std::fputs(text->c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     QApplication app(argc, argv);
     ruk::setUpApplication();
     // The installed theme's icon where there is one, else the one built into the program.
@@ -17,7 +29,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> logs = ruk::logsOnCommandLine(argc, argv);
     if (!logs.empty()) {
         // Once the window is up, so that an error box has it to stand on.
-        QTimer::singleShot(0, &form, [&form, logs] { form.openLogs(logs); });
+        form.openLater(logs);
     }
     return QApplication::exec();
 }

@@ -9,8 +9,8 @@
 // the number of disagreeing games; then, without the window, the milliseconds of judging the
 // whole report and the microseconds of judging it again around an edited line and around an
 // added line.
-#include "report/blocks.h"
 #include "app/commands.h"
+#include "report/blocks.h"
 #include "ui/qt/form1.h"
 #include "ui/qt/testo_marks.h"
 

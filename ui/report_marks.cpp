@@ -1,4 +1,4 @@
-#include "app/report_marks.h"
+#include "ui/report_marks.h"
 
 #include "report/differences.h"
 

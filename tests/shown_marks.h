@@ -1,0 +1,81 @@
+// What a window's text area shows beside and over its lines, read through Scintilla's calls: the
+// same reading for both windows' tests, to compare with tests/golden/*_marks.txt.
+#pragma once
+
+#include "ui/scintilla.h"
+#include "ui/testo_marks.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace ruk::testing {
+
+inline std::string marginText(ui::Editor& editor, std::size_t line) {
+    std::string text = editor.MarginGetText(static_cast<Scintilla::Line>(line));
+    const std::size_t start = text.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+inline bool marked(ui::Editor& editor, std::size_t line) {
+    return (editor.MarkerGet(static_cast<Scintilla::Line>(line)) &
+            (1 << ui::TestoMarks::lineMarker)) != 0;
+}
+
+// The boxed bytes of a line, as "from-to" from the line's start, or "" when none.
+inline std::string box(ui::Editor& editor, std::size_t line) {
+    constexpr int indicator = ui::TestoMarks::boxIndicator;
+    const auto l = static_cast<Scintilla::Line>(line);
+    const Scintilla::Position start = editor.PositionFromLine(l);
+    const Scintilla::Position end = editor.LineEndPosition(l);
+    const bool atStart = editor.IndicatorValueAt(indicator, start) != 0;
+    const Scintilla::Position from = atStart ? start : editor.IndicatorEnd(indicator, start);
+    if (from >= end || (!atStart && from <= start)) {
+        return {};
+    }
+    const Scintilla::Position to = std::min(end, editor.IndicatorEnd(indicator, from));
+    return std::to_string(from - start) + "-" + std::to_string(to - start);
+}
+
+// Every line's margin text, mark and box, one line of text each, as the golden files hold them.
+inline std::vector<std::string> shownMarks(ui::Editor& editor, std::size_t lines) {
+    std::vector<std::string> shown;
+    for (std::size_t line = 0; line < lines; ++line) {
+        shown.push_back(marginText(editor, line) + "|" + (marked(editor, line) ? "marked" : "") +
+                        "|" + box(editor, line));
+    }
+    return shown;
+}
+
+// The lines of a golden marks file.
+inline std::vector<std::string> goldenMarks(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+inline std::size_t caretLine(ui::Editor& editor) {
+    return static_cast<std::size_t>(editor.LineFromPosition(editor.CurrentPos()));
+}
+
+// Puts the caret at byte `column` of `line`.
+inline void putCaret(ui::Editor& editor, std::size_t line, std::size_t column) {
+    editor.GotoPos(editor.PositionFromLine(static_cast<Scintilla::Line>(line)) +
+                   static_cast<Scintilla::Position>(column));
+}
+
+} // namespace ruk::testing

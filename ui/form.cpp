@@ -1,0 +1,185 @@
+#include "ui/form.h"
+
+#include "app/commands.h"
+#include "app/report_text.h"
+#include "report/report.h"
+
+#include <cmath>
+#include <new>
+#include <utility>
+
+namespace ruk::ui {
+
+namespace {
+
+using namespace Scintilla;
+
+// The text area as the window's design has it: empty and editable, fixed-pitch so that the move
+// lines of a block stand under each other, both scroll bars, no margins, folding, wrapping or
+// styling. Returns `editor`.
+Editor& setUpTesto(Editor& editor, const TestoFont& font) {
+    editor.SetCodePage(CpUtf8);
+    editor.SetEOLMode(EndOfLine::CrLf);
+    editor.SetWrapMode(Wrap::None);
+    editor.StyleSetFont(defaultStyle, font.family.c_str());
+    editor.StyleSetSizeFractional(defaultStyle, static_cast<int>(std::lround(font.points * 100)));
+    editor.StyleClearAll();
+    editor.SetHScrollBar(true);
+    editor.SetVScrollBar(true);
+    // The horizontal scroll bar follows the widest line shown so far, from a start of nothing.
+    editor.SetScrollWidth(1);
+    editor.SetScrollWidthTracking(true);
+    editor.SetReadOnly(false);
+    // Only what the marks follow: fewer notifications on every key.
+    editor.SetModEventMask(ModificationFlags::InsertText | ModificationFlags::DeleteText);
+    return editor;
+}
+
+// The wait cursor for as long as it lives.
+class Busy {
+public:
+    explicit Busy(Face& face) : face_(face) { face_.setBusy(true); }
+    ~Busy() { face_.setBusy(false); }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    Face& face_;
+};
+
+} // namespace
+
+Form::Form(Face& face, Editor& editor, const TestoFont& font)
+    : face_(face), editor_(editor), marks_(setUpTesto(editor, font)) {}
+
+void Form::open() {
+    const std::optional<std::vector<std::string>> chosen = prompts.chooseLogs();
+    if (!chosen) {
+        return;
+    }
+    openLogs(*chosen);
+}
+
+void Form::openLogs(const std::vector<std::string>& paths) {
+    const Busy busy(face_);
+    setOutput({});
+    commands::Outcome outcome = commands::open(paths);
+    if (outcome.failed()) {
+        prompts.showError(outcome.error);
+        return;
+    }
+    setOutput(outcome.report, std::move(outcome.logNames));
+}
+
+void Form::openLater(std::vector<std::string> paths) {
+    pendingOpens_.push_back(std::move(paths));
+    face_.post();
+}
+
+void Form::runPosted() {
+    if (pendingOpens_.empty()) {
+        return;
+    }
+    const std::vector<std::string> paths = std::move(pendingOpens_.front());
+    pendingOpens_.pop_front();
+    run([this, &paths] { openLogs(paths); });
+}
+
+void Form::registra() {
+    const std::optional<std::string> path = prompts.chooseSavePath();
+    if (!path) {
+        return;
+    }
+    const std::string error = commands::saveAs(*path, savedBytes());
+    if (!error.empty()) {
+        prompts.showError(error);
+    }
+}
+
+void Form::quit() {
+    if (prompts.askYesNo(commands::quitQuestion, commands::quitBoxCaption)) {
+        face_.endProgram();
+    }
+}
+
+void Form::perform(Command command) {
+    switch (command) {
+    case Command::nextDisagreement:
+        marks_.goToNext();
+        break;
+    case Command::previousDisagreement:
+        marks_.goToPrevious();
+        break;
+    case Command::openFileMenu:
+        face_.openFileMenu();
+        break;
+    }
+}
+
+void Form::run(const std::function<void()>& command) {
+    // The application's default error display: whatever a command throws ends it and is shown
+    // in the error box; the program goes on.
+    std::string text;
+    try {
+        command();
+        return;
+    } catch (const Failure& failure) {
+        // The editor keeps its error until told otherwise, and would fail every later call.
+        editor_.SetStatus(Status::Ok);
+        text = commands::boxText(failure.status == Status::BadAlloc ? "Out of memory"
+                                                                    : "The text area failed");
+    } catch (...) {
+        text = commands::currentErrorText();
+    }
+    prompts.showError(text);
+}
+
+void Form::setOutput(std::string_view report, std::vector<std::string> logNames) {
+    marks_.forget();
+    // Shown as is when it is UTF-8, the usual case: no copy.
+    const bool utf8 = isValidUtf8(report);
+    const std::string latin1 = utf8 ? std::string() : latin1ToUtf8(report);
+    const std::string_view shown = utf8 ? report : std::string_view(latin1);
+    eightBit_ = !utf8;
+    // In one piece, outside the undo history: the report is where editing starts.
+    editor_.SetUndoCollection(false);
+    editor_.ClearAll();
+    editor_.Allocate(static_cast<Position>(shown.size()));
+    editor_.AppendText(static_cast<Position>(shown.size()), shown.data());
+    editor_.SetUndoCollection(true);
+    editor_.EmptyUndoBuffer();
+    editor_.SetSavePoint();
+    editor_.GotoPos(0);
+    marks_.reportShown(std::move(logNames));
+}
+
+std::string_view Form::editorText() {
+    const auto length = static_cast<std::size_t>(editor_.Length());
+    return {static_cast<const char*>(editor_.CharacterPointer()), length};
+}
+
+std::string Form::outputBytes() {
+    return fromShown(editorText(), eightBit_);
+}
+
+std::string Form::savedBytes() {
+    return ruk::savedBytes(editorText(), eightBit_);
+}
+
+void Form::notified(const NotificationData& notification) {
+    if (notification.nmhdr.code == Notification::StyleNeeded) {
+        // One style for all the text: what is shown is styled at once, so that the editor stops
+        // asking.
+        const Position from = editor_.EndStyled();
+        editor_.StartStyling(from, 0);
+        editor_.SetStyling(notification.position - from, 0);
+        return;
+    }
+    marks_.notified(notification);
+}
+
+void Form::resized(int width) {
+    marks_.resized(width);
+}
+
+} // namespace ruk::ui

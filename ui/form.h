@@ -1,0 +1,121 @@
+// The window's flow, written once for both windows: File > Open and what follows it, the opens
+// queued by drops and the command line, Save as (registra), Quit, the error display, and the
+// report in the text area with its marks. Each window (ui/qt, ui/win32) makes the toolkit's
+// widgets, implements Face and hands its commands to this. No GUI toolkit here: the text area is
+// reached through Scintilla's calls, the person through Prompts and Face.
+#pragma once
+
+#include "ui/keys.h"
+#include "ui/scintilla.h"
+#include "ui/testo_marks.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ruk::ui {
+
+// Where the window asks the person in front of it. Each is a plain function, so that tests and
+// benchmarks can answer in the person's place; each window sets them up to show OpenDialog1,
+// SaveDialog1 and its message boxes. Texts are UTF-8; paths are the file system's bytes as the
+// platform layer takes them (UTF-8 on Windows).
+struct Prompts {
+    // The logs to read, as full paths in the dialog's order; nothing when cancelled.
+    std::function<std::optional<std::vector<std::string>>()> chooseLogs;
+    // The file to save the output to, its default extension added; nothing when cancelled.
+    std::function<std::optional<std::string>()> chooseSavePath;
+    // A modal question with the buttons Yes (the default) and No (also Escape); true only for
+    // Yes.
+    std::function<bool(std::string_view text, std::string_view caption)> askYesNo;
+    // The modal error box.
+    std::function<void(std::string_view text)> showError;
+};
+
+// What only the window's toolkit can do for the flow.
+class Face {
+public:
+    virtual ~Face() = default;
+    // The busy cursor on or off (while logs are read and the text area filled).
+    virtual void setBusy(bool busy) = 0;
+    // Has the window's message loop call Form::runPosted once it is back at its messages.
+    virtual void post() = 0;
+    // Ends the program (Quit confirmed).
+    virtual void endProgram() = 0;
+    // Opens the menu "File" from the keyboard.
+    virtual void openFileMenu() = 0;
+};
+
+// The font of the text area: a family and a size in points.
+struct TestoFont {
+    std::string family;
+    double points = 10;
+};
+
+class Form {
+public:
+    // Sets up `editor` (the window's Testo) as the window's text area: empty, editable, UTF-8,
+    // lines ended by CR LF, no wrapping, both scroll bars, in `font`. Throws Scintilla::Failure.
+    Form(Face& face, Editor& editor, const TestoFont& font);
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    Prompts prompts;
+
+    // File > Open: asks for logs, reads them and shows their comparison report.
+    void open();
+    // File > Save as: asks for a file name and writes the output to it.
+    void registra();
+    // File > Quit: ends the program once the person says yes.
+    void quit();
+    // A key of keys.h.
+    void perform(Command command);
+
+    // What Open does once the logs are chosen: clears the output, reads the logs at `paths` (full
+    // paths, in this order) and shows their report, or the error box that names the log that
+    // could not be read.
+    void openLogs(const std::vector<std::string>& paths);
+    // The same for logs dropped on the window or named on its command line: openLogs with
+    // `paths` once the window is back at its messages (after the drop has ended, or once the
+    // window is up). Each call opens once, in call order.
+    void openLater(std::vector<std::string> paths);
+    // What Face::post asked for: the next of openLater's opens.
+    void runPosted();
+
+    // Runs `command` as every command of the window runs: what it throws ends it and is shown in
+    // the error box, and the program goes on.
+    void run(const std::function<void()>& command);
+
+    // Replaces the whole output, in one call, as the text editing starts from (not undoable, the
+    // caret at the start): the report of the logs named `logNames` in their order, judged and
+    // marked (no names: text that is no report). Throws std::bad_alloc, Scintilla::Failure.
+    void setOutput(std::string_view report, std::vector<std::string> logNames = {});
+    // The output as it stands, in the report's own bytes, with the person's edits.
+    std::string outputBytes();
+    // What Save as writes: outputBytes() with every line followed by CR LF.
+    std::string savedBytes();
+
+    // What the text area notified (Scintilla's notifications, as each toolkit hands them on).
+    void notified(const NotificationData& notification);
+    // The text area is now `width` pixels wide.
+    void resized(int width);
+
+    TestoMarks& marks() noexcept { return marks_; }
+    Editor& editor() noexcept { return editor_; }
+
+private:
+    // The editor's whole text as it stands, UTF-8.
+    std::string_view editorText();
+
+    Face& face_;
+    Editor& editor_;
+    TestoMarks marks_;
+    // The output holds a report that was not UTF-8: it is shown one byte per character and saved
+    // back as those bytes.
+    bool eightBit_ = false;
+    std::deque<std::vector<std::string>> pendingOpens_;
+};
+
+} // namespace ruk::ui

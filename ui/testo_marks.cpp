@@ -1,0 +1,248 @@
+#include "ui/testo_marks.h"
+
+#include "ui/testo_lines.h"
+
+#include <algorithm>
+
+namespace ruk::ui {
+
+namespace {
+
+using namespace Scintilla;
+
+constexpr Colour rgb(int r, int g, int b) {
+    return r | (g << 8) | (b << 16);
+}
+constexpr Colour lineColour = rgb(255, 224, 224); // behind the move lines of a disagreeing game
+constexpr Colour boxColour = rgb(192, 0, 0);      // around the moves from the first difference on
+constexpr Colour marginBack = rgb(240, 240, 240); // the window's own grey
+constexpr Colour marginFore = rgb(64, 64, 64);
+constexpr int marginPadding = 8;                      // pixels beside the margin's widest text
+constexpr std::string_view ellipsis = "\xE2\x80\xA6"; // …
+
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The offsets of the UTF-8 characters of `text`, and its size last.
+std::vector<std::size_t> characterStarts(std::string_view text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!isContinuation(text[i])) {
+            starts.push_back(i);
+        }
+    }
+    starts.push_back(text.size());
+    return starts;
+}
+
+// `name` with all but `kept` of its characters taken out of its middle and "…" in their place.
+std::string shortened(std::string_view name, const std::vector<std::size_t>& starts,
+                      std::size_t kept) {
+    const std::size_t characters = starts.size() - 1;
+    const std::size_t head = (kept + 1) / 2;
+    const std::size_t tail = kept - head;
+    std::string out(name.substr(0, starts[head]));
+    out += ellipsis;
+    out += name.substr(starts[characters - tail]);
+    return out;
+}
+
+} // namespace
+
+TestoMarks::TestoMarks(Editor& editor) : editor_(editor) {
+    // Markers show as a line's background only when no margin shows them.
+    for (int margin = 0, margins = editor_.Margins(); margin < margins; ++margin) {
+        editor_.SetMarginMaskN(margin, 0);
+        editor_.SetMarginWidthN(margin, 0);
+    }
+    editor_.SetMarginTypeN(textMargin, MarginType::Text);
+    editor_.MarkerDefine(lineMarker, MarkerSymbol::Background);
+    editor_.MarkerSetBack(lineMarker, lineColour);
+    editor_.IndicSetStyle(boxIndicator, IndicatorStyle::Box);
+    editor_.IndicSetFore(boxIndicator, boxColour);
+    editor_.SetIndicatorCurrent(boxIndicator);
+    editor_.SetIndicatorValue(1);
+    // The margin's texts in the text's own font.
+    const std::string font = editor_.StyleGetFont(defaultStyle);
+    editor_.StyleSetFont(marginStyle, font.c_str());
+    editor_.StyleSetSizeFractional(marginStyle, editor_.StyleGetSizeFractional(defaultStyle));
+    editor_.StyleSetBack(marginStyle, marginBack);
+    editor_.StyleSetFore(marginStyle, marginFore);
+}
+
+void TestoMarks::forget() {
+    marks_.judge(TestoLines(editor_), {});
+    shownNames_.clear();
+    sizeMargin();
+}
+
+void TestoMarks::reportShown(std::vector<std::string> logNames) {
+    if (!enabled_ || logNames.empty()) {
+        forget();
+        return;
+    }
+    marks_.judge(TestoLines(editor_), std::move(logNames));
+    shownNames_.assign(marks_.logNames().begin(), marks_.logNames().end());
+    sizeMargin();
+    refresh();
+}
+
+void TestoMarks::notified(const NotificationData& notification) {
+    switch (notification.nmhdr.code) {
+    case Notification::Modified:
+        edited(notification);
+        break;
+    case Notification::UpdateUI:
+        refresh();
+        break;
+    default:
+        break;
+    }
+}
+
+void TestoMarks::resized(int width) {
+    if (width != areaWidth_) {
+        areaWidth_ = width;
+        sizeMargin();
+    }
+}
+
+void TestoMarks::edited(const NotificationData& notification) {
+    const bool inserted = FlagSet(notification.modificationType, ModificationFlags::InsertText);
+    const bool deleted = FlagSet(notification.modificationType, ModificationFlags::DeleteText);
+    if ((!inserted && !deleted) || marks_.logNames().empty()) {
+        return;
+    }
+    const auto first = static_cast<std::size_t>(editor_.LineFromPosition(notification.position));
+    const auto lines = static_cast<std::size_t>(std::abs(notification.linesAdded));
+    const TestoLines text(editor_);
+    if (inserted) {
+        marks_.edited(text, first, 1, lines + 1);
+    } else {
+        marks_.edited(text, first, lines + 1, 1);
+    }
+    // Set on the update that follows every change (SCN_UPDATEUI): no marks may be set while
+    // Scintilla reports a change.
+}
+
+int TestoMarks::widthOf(const std::string& text) {
+    return editor_.TextWidth(marginStyle, (" " + text).c_str());
+}
+
+void TestoMarks::sizeMargin() {
+    sizedForGames_ = marks_.games();
+    if (marks_.logNames().empty()) {
+        editor_.SetMarginWidthN(textMargin, 0);
+        return;
+    }
+    // A quarter of the text area at most, and never so little that a game's number is cut.
+    const int number =
+        widthOf(std::string(std::to_string(std::max<std::size_t>(1, sizedForGames_)).size(), '9'));
+    const int most = std::max(number, areaWidth_ / 4 - marginPadding);
+    int widest = number;
+    for (std::size_t log = 0; log < shownNames_.size(); ++log) {
+        const std::string& name = marks_.logNames()[log];
+        std::string& shown = shownNames_[log];
+        shown = name;
+        if (areaWidth_ > 0 && widthOf(name) > most) {
+            // The most characters that still fit around the "…", found by halving.
+            const std::vector<std::size_t> starts = characterStarts(name);
+            std::size_t low = 0;
+            std::size_t high = starts.size() - 2;
+            while (low < high) {
+                const std::size_t middle = (low + high + 1) / 2;
+                if (widthOf(shortened(name, starts, middle)) <= most) {
+                    low = middle;
+                } else {
+                    high = middle - 1;
+                }
+            }
+            shown = shortened(name, starts, low);
+        }
+        widest = std::max(widest, widthOf(shown));
+    }
+    editor_.SetMarginWidthN(textMargin, widest + marginPadding);
+}
+
+void TestoMarks::refresh() {
+    if (marks_.logNames().empty()) {
+        return;
+    }
+    if (std::to_string(marks_.games()).size() != std::to_string(sizedForGames_).size()) {
+        sizeMargin();
+    }
+    const TestoLines lines(editor_);
+    // No wrapping or folding: a line in view is a line of the text.
+    const auto first = static_cast<std::size_t>(editor_.FirstVisibleLine());
+    const auto inView = static_cast<std::size_t>(editor_.LinesOnScreen()) + 1;
+    const std::size_t end = std::min(lines.count(), first + inView);
+    std::string margin;
+    for (std::size_t line = first; line < end; ++line) {
+        const ReportMarks::Line shown = marks_.line(lines, line);
+        const auto l = static_cast<Line>(line);
+
+        margin.clear();
+        if (shown.kind == ReportMarks::LineKind::deal) {
+            margin = " " + std::to_string(shown.game);
+        } else if (shown.kind == ReportMarks::LineKind::move) {
+            margin = " " + shownNames_[shown.log];
+        }
+        if (editor_.MarginGetText(l) != margin) {
+            editor_.MarginSetText(l, margin.empty() ? nullptr : margin.c_str());
+            editor_.MarginSetStyle(l, marginStyle);
+        }
+
+        const bool marked = (editor_.MarkerGet(l) & (1 << lineMarker)) != 0;
+        if (marked != shown.disagrees) {
+            if (shown.disagrees) {
+                editor_.MarkerAdd(l, lineMarker);
+            } else {
+                editor_.MarkerDelete(l, lineMarker);
+            }
+        }
+
+        const Position start = editor_.PositionFromLine(l);
+        const Position stop = editor_.LineEndPosition(l);
+        // Where a box starts in the line, if one does (with no box anywhere, the end of the run
+        // of no box is position 0).
+        const bool boxedAtStart = editor_.IndicatorValueAt(boxIndicator, start) != 0;
+        const Position boxStart = boxedAtStart ? start : editor_.IndicatorEnd(boxIndicator, start);
+        const bool boxed = boxStart < stop && (boxedAtStart || boxStart > start);
+        const Position boxEnd =
+            boxed ? std::min(stop, editor_.IndicatorEnd(boxIndicator, boxStart)) : boxStart;
+        const bool wanted = shown.boxFrom < shown.boxTo;
+        const Position wantedStart = start + static_cast<Position>(shown.boxFrom);
+        const Position wantedEnd = start + static_cast<Position>(shown.boxTo);
+        if (boxed != wanted || (wanted && (boxStart != wantedStart || boxEnd != wantedEnd))) {
+            editor_.IndicatorClearRange(start, stop - start);
+            if (wanted) {
+                editor_.IndicatorFillRange(wantedStart, wantedEnd - wantedStart);
+            }
+        }
+    }
+}
+
+std::size_t TestoMarks::caretLine() {
+    return static_cast<std::size_t>(editor_.LineFromPosition(editor_.CurrentPos()));
+}
+
+void TestoMarks::goToNext() {
+    goTo(marks_.nextDisagreement(caretLine()));
+}
+
+void TestoMarks::goToPrevious() {
+    goTo(marks_.previousDisagreement(caretLine()));
+}
+
+void TestoMarks::goTo(std::size_t dealLine) {
+    if (dealLine == ReportMarks::npos) {
+        return;
+    }
+    // The game's last line into view first, then its deal line, where the caret stays.
+    const auto last = static_cast<Line>(marks_.lastLineOf(dealLine));
+    editor_.GotoLine(std::min(last, editor_.LineCount() - 1));
+    editor_.GotoLine(static_cast<Line>(dealLine));
+}
+
+} // namespace ruk::ui

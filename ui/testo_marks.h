@@ -1,0 +1,75 @@
+// The report's marks in the text area, for display only (the text and what Save as writes never
+// change): a margin with the game's number beside its deal line and the log's name beside each
+// move line, a background on the move lines of a disagreeing game and a box around each one's
+// moves from the first difference on; and F8 and Shift+F8. What to show comes from ReportMarks
+// (ui/report_marks.h); this sets it through Scintilla's margin text, markers and indicators, the
+// same for both windows.
+//
+// Why only the lines in view: a million-line report would need a million margin texts and as
+// many markers, which would cost more than showing the text. The lines in view are set again on
+// every update of the view (Scintilla's SCN_UPDATEUI, which comes before it paints); lines out of
+// view keep whatever they showed last and are put right before they are seen again.
+#pragma once
+
+#include "ui/report_marks.h"
+#include "ui/scintilla.h"
+
+#include <string>
+#include <vector>
+
+namespace ruk::ui {
+
+class TestoMarks {
+public:
+    // Sets up `editor`'s margin, marker and indicator; the margin takes the font of the text's
+    // default style, so call after setting that.
+    explicit TestoMarks(Editor& editor);
+
+    // Call before replacing the whole text: nothing is judged until reportShown.
+    void forget();
+    // The whole text was replaced by a report of the logs named `logNames` (none: not a report).
+    // Judges it all once. Throws std::bad_alloc, Scintilla::Failure.
+    void reportShown(std::vector<std::string> logNames);
+
+    // Marks off, from the next report shown on: the text is shown as it is, with no margin (to
+    // measure what marking costs).
+    void setEnabled(bool enabled) noexcept { enabled_ = enabled; }
+    bool enabled() const noexcept { return enabled_; }
+
+    // What the editor notified: edits are judged, the lines in view are set on each update.
+    void notified(const NotificationData& notification);
+    // The text area is now `width` pixels wide: the margin never takes more than a quarter of it.
+    void resized(int width);
+
+    // F8 and Shift+F8: the caret to the deal line of the next or previous disagreeing game,
+    // scrolled into view with its move lines.
+    void goToNext();
+    void goToPrevious();
+
+    const ReportMarks& marks() const noexcept { return marks_; }
+    // What the margin shows for log `log`: its name, shortened in its middle to fit.
+    const std::string& shownName(std::size_t log) const { return shownNames_[log]; }
+
+    // The marker and the indicator used, for tests.
+    static constexpr int lineMarker = 0;
+    static constexpr int boxIndicator = 8; // the first one for applications
+    static constexpr int textMargin = 0;
+
+private:
+    void edited(const NotificationData& notification);
+    // Sets the marks of the lines in view.
+    void refresh();
+    void sizeMargin();
+    void goTo(std::size_t dealLine);
+    std::size_t caretLine();
+    int widthOf(const std::string& text);
+
+    Editor& editor_;
+    ReportMarks marks_;
+    std::vector<std::string> shownNames_;
+    bool enabled_ = true;
+    int areaWidth_ = 0;
+    std::size_t sizedForGames_ = 0; // the game count the margin's width was last set for
+};
+
+} // namespace ruk::ui
