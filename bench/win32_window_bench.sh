@@ -4,44 +4,23 @@
 # and `ruk-report.exe -o` writing the same report, for logs that give about 100,000 and
 # 1,000,000 report lines (one series seen by its CK and NK players, the NK player's log going
 # astray in about 30% of the games). Warm cache, median of several runs; the window's runs are
-# repeated Opens in one process. Goals: the window at most twice ruk-report.exe's time; showing
+# repeated Opens in one process. Goals: the window at most 1.5 times ruk-report.exe's time; showing
 # the report with its marks and margin at most 1.2 times showing it without them. Then the time of
 # one key press in the middle of the report, with the marks following the edit and without.
 #
-# With --controls, also Testo's two candidate controls side by side on the same reports (and on
-# their first 10,000 lines): the plain EDIT control and RichEdit, each run stopped after
-# CAP seconds (default 300).
-#
-# Usage: bash bench/win32_window_bench.sh [RUNS] [--controls [CAP]]
+# Usage: bash bench/win32_window_bench.sh [RUNS]
 # Needs python3, mingw-w64, wine, Xvfb and openbox (scripts/deps.sh); builds the preset
 # "windows-release".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-runs=5
-controls=""
-cap=300
-while [ $# -gt 0 ]; do
-    case $1 in
-    --controls)
-        controls=1
-        if [ $# -gt 1 ] && [[ $2 =~ ^[0-9]+$ ]]; then
-            cap=$2
-            shift
-        fi
-        ;;
-    *) runs=$1 ;;
-    esac
-    shift
-done
+runs=${1:-5}
 
 cmake --preset windows-release >/dev/null
-cmake --build --preset windows-release --target ruk-report ruk-win32-window-bench \
-    ruk-testo-controls-bench >/dev/null
+cmake --build --preset windows-release --target ruk-report ruk-win32-window-bench >/dev/null
 build=$root/build/windows-release
 report_exe=$build/ruk-report.exe
 window_exe=$build/ui/win32/ruk-win32-window-bench.exe
-controls_exe=$build/ui/win32/ruk-testo-controls-bench.exe
 
 # shellcheck source=scripts/wine.sh
 . "$root/scripts/wine.sh"
@@ -66,7 +45,6 @@ start_display "$work"
 # shellcheck source=bench/window_logs.sh
 . bench/window_logs.sh
 
-reports=()
 for size in 43 435; do
     window_logs "$size"
     out="$work/report$size.txt"
@@ -76,9 +54,9 @@ for size in 43 435; do
     done
     report_t=$(printf '%s\n' "${times[@]}" | median)
     lines=$(wc -l <"$out")
-    reports+=("$out")
     read -r window_t marked_t window_lines core_t fill_t letter_t letter_marked_t break_t \
-        break_marked_t games disagreeing < <("$wine" "$window_exe" "$runs" "${logs[@]}" |
+        break_marked_t games disagreeing letter_top_t letter_end_t \
+        < <("$wine" "$window_exe" "$runs" "${logs[@]}" |
         tr -d '\r')
     echo "$size MB of logs, $lines report lines (the window shows $window_lines)," \
         "$games games of which $disagreeing disagree:"
@@ -93,16 +71,6 @@ for size in 43 435; do
     printf '  a key press in the middle: letter %.2f ms marked, %.2f ms unmarked;' \
         "$letter_marked_t" "$letter_t"
     printf ' line break %.2f ms marked, %.2f ms unmarked\n' "$break_marked_t" "$break_t"
+    printf '  a letter, marked, at the top %.2f ms, at the end %.2f ms (goal: at most 16 ms)\n' \
+        "$letter_top_t" "$letter_end_t"
 done
-
-if [ -n "$controls" ]; then
-    head -n 10000 "${reports[0]}" >"$work/report10k.txt"
-    echo "Testo's candidate controls (median of 3 runs, each stopped after $cap s):"
-    for report in "$work/report10k.txt" "${reports[@]}"; do
-        for kind in edit richedit; do
-            line=$(timeout "$cap" "$wine" "$controls_exe" "$report" "$kind" 3 2>&1 | tr -d '\r') ||
-                line="$kind, $(wc -l <"$report") lines: did not finish within $cap s"
-            echo "  $line"
-        done
-    done
-fi

@@ -3,7 +3,7 @@
 # shown in Testo (offscreen platform), and `ruk-report -o` writing the same report, for logs that
 # give about 100,000 and 1,000,000 report lines (one series seen by its CK and NK players, the NK
 # player misreading one move in about a third of the games). Warm cache, median of several runs;
-# the window's runs are repeated Opens in one process. Goals: the window at most 1.5
+# the window's runs are repeated Opens in one process. Goals: the window at most 1.2
 # times ruk-report's time; showing the report with its marks and margin at most 1.2 times showing it
 # without them. Then the time of one key press in the middle of the report, with the marks
 # following the edit and without, and what judging the games costs without the window: the whole
@@ -32,7 +32,7 @@ for size in 43 435; do
     lines=$(wc -l <"$out")
     rm -f "$out"
     read -r window_t marked_t window_lines core_t letter_t letter_marked_t break_t \
-        break_marked_t games disagreeing judge_ms edit_us add_us \
+        break_marked_t games disagreeing judge_ms edit_us add_us letter_top_t letter_end_t \
         < <("$window_exe" "$runs" "${logs[@]}")
     echo "$size MB of logs, $lines report lines (window shows $window_lines)," \
         "$games games of which $disagreeing disagree:"
@@ -47,6 +47,8 @@ for size in 43 435; do
     printf '  a key press in the middle: letter %.2f ms marked, %.2f ms unmarked;' \
         "$letter_marked_t" "$letter_t"
     printf ' line break %.2f ms marked, %.2f ms unmarked\n' "$break_marked_t" "$break_t"
+    printf '  a letter, marked, at the top %.2f ms, at the end %.2f ms (goal: at most 16 ms)\n' \
+        "$letter_top_t" "$letter_end_t"
     printf '  judging the report without the window: all of it %.1f ms; again around an edited' \
         "$judge_ms"
     printf ' line %.1f us, around an added line %.1f us\n' "$edit_us" "$add_us"

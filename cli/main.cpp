@@ -45,6 +45,13 @@ int usageError(const char* message) {
 
 } // namespace
 
+// Windows' console programs also take /? for their help.
+#ifdef _WIN32
+constexpr bool windowsSwitches = true;
+#else
+constexpr bool windowsSwitches = false;
+#endif
+
 int main(int argc, char** argv) {
     const std::vector<std::string> args = ruk::platform::commandLineArguments(argc, argv);
     std::string outputPath;
@@ -56,7 +63,7 @@ int main(int argc, char** argv) {
         const std::string& arg = args[i];
         if (!optionsDone && arg == "--") {
             optionsDone = true;
-        } else if (!optionsDone && arg == "--help") {
+        } else if (!optionsDone && (arg == "--help" || (windowsSwitches && arg == "/?"))) {
             std::fputs(usage, stdout);
             return 0;
         } else if (!optionsDone && arg == "--differences") {
@@ -84,7 +91,9 @@ int main(int argc, char** argv) {
             return usageError(("unknown option " + arg).c_str());
         } else {
             // The role of a log is read from its path: the same full path as the window's.
-            logs.push_back(ruk::commands::fullPath(arg));
+            for (const std::string& file : ruk::platform::filesNamedBy(arg)) {
+                logs.push_back(ruk::commands::fullPath(file));
+            }
         }
     }
     if (logs.empty()) {

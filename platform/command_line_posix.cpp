@@ -7,4 +7,8 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }
 
+std::vector<std::string> filesNamedBy(const std::string& argument) {
+    return {argument};
+}
+
 } // namespace ruk::platform

@@ -26,4 +26,33 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
     return args;
 }
 
+std::vector<std::string> filesNamedBy(const std::string& argument) {
+    const std::size_t nameStart = argument.find_last_of("\\/:") + 1; // 0 when there is none
+    if (argument.find_first_of("*?", nameStart) == std::string::npos) {
+        return {argument};
+    }
+    std::wstring pattern;
+    if (!toWide(argument, pattern)) {
+        return {argument};
+    }
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        return {argument};
+    }
+    const std::string folder = argument.substr(0, nameStart);
+    std::vector<std::string> files;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            files.push_back(folder + toUtf8(found.cFileName));
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    if (files.empty()) {
+        return {argument};
+    }
+    return files;
+}
+
 } // namespace ruk::platform

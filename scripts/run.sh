@@ -7,4 +7,4 @@ bash scripts/deps.sh
 cmake --preset release
 cmake --build --preset release
 cd examples
-exec ../build/release/ui/ruk
+exec ../build/release/ui/qt/ruk

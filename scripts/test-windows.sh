@@ -34,7 +34,7 @@ if ! { cmake --preset windows && cmake --build --preset windows; } >"$log/build.
 fi
 
 # The programs are Windows' own: no DLL beside the system's (no C++ runtime, no toolkit).
-system_dlls='^(kernel32|user32|gdi32|comdlg32|comctl32|shell32|advapi32|msvcrt)\.dll$'
+system_dlls='^(kernel32|user32|gdi32|comdlg32|comctl32|shell32|advapi32|msvcrt|imm32|msimg32|ole32|oleaut32)\.dll$'
 for exe in build/windows/ui/win32/ruk.exe build/windows/ruk-report.exe; do
     others=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print tolower($3)}' |
         grep -v -E "$system_dlls" || true)

@@ -61,14 +61,19 @@ void Form::open() {
 }
 
 void Form::openLogs(const std::vector<std::string>& paths) {
-    const Busy busy(face_);
-    setOutput({});
-    commands::Outcome outcome = commands::open(paths);
-    if (outcome.failed()) {
-        prompts.showError(outcome.error);
-        return;
+    std::string error;
+    {
+        const Busy busy(face_);
+        setOutput({});
+        commands::Outcome outcome = commands::open(paths);
+        if (!outcome.failed()) {
+            setOutput(outcome.report, std::move(outcome.logNames));
+            return;
+        }
+        error = std::move(outcome.error);
     }
-    setOutput(outcome.report, std::move(outcome.logNames));
+    // Told with the usual cursor.
+    prompts.showError(error);
 }
 
 void Form::openLater(std::vector<std::string> paths) {

@@ -7,10 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "ScintillaCall.h"
+// In this order: each needs the ones before it.
+#include "ScintillaTypes.h"
+// clang-format off
 #include "ScintillaMessages.h"
 #include "ScintillaStructures.h"
-#include "ScintillaTypes.h"
+#include "ScintillaCall.h"
+// clang-format on
 
 namespace ruk::ui {
 

@@ -105,6 +105,8 @@ void TestoMarks::resized(int width) {
     if (width != areaWidth_) {
         areaWidth_ = width;
         sizeMargin();
+        // The names shortened anew are shown at once, not at the next repaint.
+        refresh();
     }
 }
 
@@ -198,7 +200,10 @@ void TestoMarks::refresh() {
             if (shown.disagrees) {
                 editor_.MarkerAdd(l, lineMarker);
             } else {
-                editor_.MarkerDelete(l, lineMarker);
+                // Joined lines keep the markers of both: each is deleted on its own.
+                do {
+                    editor_.MarkerDelete(l, lineMarker);
+                } while ((editor_.MarkerGet(l) & (1 << lineMarker)) != 0);
             }
         }
 

@@ -1,15 +1,17 @@
-// The native window, created for real (hidden) and driven through its menu commands: its layout,
+// The native window, created for real and driven through its menu commands and keys: its layout,
 // Open, Save as and Quit with the file dialogs answered in the person's place, how Testo shows
-// and saves the report's bytes, the marks of disagreeing games and their margin, F8, logs dropped
-// on the window or named on its command line, and the real message boxes answered with keys.
-#include "temp_dir.h"
+// and saves the report's bytes, the marks of disagreeing games and their margin, F8, the menu
+// from the keyboard, logs dropped on the window or named on its command line, and the real
+// message boxes answered with keys.
 #include "app/commands.h"
-#include "app/report_marks.h"
+#include "report/report.h"
+#include "shown_marks.h"
+#include "temp_dir.h"
+#include "ui/report_marks.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/file_dialogs.h"
 #include "ui/win32/form1.h"
 #include "ui/win32/message_boxes.h"
-#include "ui/win32/testo_lines.h"
 #include "ui/win32/wide.h"
 
 #include <windows.h>
@@ -30,9 +32,31 @@ namespace ruk::win32 {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using ruk::testing::TempDir;
 
-using testing::readFile;
+using ruk::testing::caretLine;
+using ruk::testing::putCaret;
+using ruk::testing::readFile;
+using ruk::testing::shownMarks;
+
+// Runs the thread's messages (all but WM_QUIT, which the tests look for) until `done`, or ten
+// seconds have passed; returns done().
+bool runMessagesUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, WM_QUIT - 1, PM_REMOVE) ||
+               PeekMessageW(&message, nullptr, WM_QUIT + 1, 0xFFFFFFFF, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (!done()) {
+            Sleep(10);
+        }
+    }
+    return done();
+}
+
+using ruk::reportOf;
 
 // Takes a WM_QUIT that the window posted off this thread's queue; true when there was one.
 bool takeQuit() {
@@ -101,17 +125,55 @@ protected:
 
     // Types `text` into Testo at the end, one character at a time as the keyboard would.
     void typeAtEnd(std::wstring_view text) const {
-        const HWND testo = form_->Testo.handle();
-        const LRESULT end = GetWindowTextLengthW(testo);
-        SendMessageW(testo, EM_SETSEL, static_cast<WPARAM>(end), end);
+        form_->editor().DocumentEnd();
         typeAtCaret(text);
     }
 
-    // Types `text` into Testo where the caret is.
+    // Types `text` into Testo where the caret is: Return as the key, the rest as characters.
     void typeAtCaret(std::wstring_view text) const {
         for (const wchar_t c : text) {
-            SendMessageW(form_->Testo.handle(), WM_CHAR, c, 0);
+            if (c == L'\r' || c == L'\b') {
+                press(c == L'\r' ? VK_RETURN : VK_BACK);
+            } else {
+                SendMessageW(form_->Testo.handle(), WM_CHAR, c, 0);
+            }
         }
+    }
+
+    // Presses `key` in Testo as the message loop hands it on: the window's keys first.
+    bool press(WPARAM key, bool shift = false) const {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        MSG message{form_->Testo.handle(), WM_KEYDOWN, key, 1, GetTickCount(), {}};
+        const bool taken = form_->translateAccelerator(message);
+        if (!taken) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+            MSG typed;
+            while (PeekMessageW(&typed, form_->Testo.handle(), WM_CHAR, WM_CHAR, PM_REMOVE)) {
+                DispatchMessageW(&typed);
+            }
+        }
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+        return taken;
+    }
+
+    ui::Editor& editor() const { return form_->editor(); }
+
+    // The marks of Testo's first `lines` lines once the window has shown them.
+    std::vector<std::string> marksShown(std::size_t lines) const {
+        form_->show(SW_SHOWNOACTIVATE);
+        std::vector<std::string> shown;
+        runMessagesUntil([&] {
+            const std::vector<std::string> before = shownMarks(editor(), lines);
+            RedrawWindow(form_->Testo.handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            shown = shownMarks(editor(), lines);
+            return shown == before;
+        });
+        return shown;
     }
 
     TempDir dir_;
@@ -160,16 +222,20 @@ TEST_F(Form1Test, IsLaidOutAsDesigned) {
     EXPECT_NEAR(outer.left + outer.right, monitor.rcWork.left + monitor.rcWork.right, 1);
     EXPECT_NEAR(outer.top + outer.bottom, monitor.rcWork.top + monitor.rcWork.bottom, 1);
 
-    // Testo: at 0, 8, 689 x 501, both scroll bars, editable, empty.
+    // Testo: at 0, 8, 689 x 501, the editor, both scroll bars, editable, empty, fixed pitch.
     const HWND testo = form_->Testo.handle();
     EXPECT_EQ(GetParent(testo), window);
+    GetClassNameW(testo, className, 32);
+    EXPECT_STREQ(className, L"Scintilla");
     EXPECT_TRUE(sameRect(placeInParent(testo),
                          RECT{0, scaled(8, dpi), scaled(689, dpi), scaled(8 + 501, dpi)}));
-    const LONG_PTR testoStyle = GetWindowLongPtrW(testo, GWL_STYLE);
-    EXPECT_EQ(testoStyle & (WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | WS_TABSTOP),
-              WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | WS_TABSTOP);
-    EXPECT_EQ(testoStyle & ES_READONLY, 0);
-    EXPECT_EQ(GetWindowTextLengthW(testo), 0);
+    EXPECT_NE(GetWindowLongPtrW(testo, GWL_STYLE) & WS_TABSTOP, 0);
+    EXPECT_TRUE(editor().HScrollBar());
+    EXPECT_TRUE(editor().VScrollBar());
+    EXPECT_FALSE(editor().ReadOnly());
+    EXPECT_EQ(editor().Length(), 0);
+    EXPECT_EQ(editor().StyleGetFont(ui::defaultStyle), "Courier New");
+    EXPECT_EQ(editor().EOLMode(), Scintilla::EndOfLine::CrLf);
 }
 
 TEST_F(Form1Test, TestoFollowsTheWindowOnEverySide) {
@@ -232,8 +298,9 @@ TEST_F(Form1Test, OpenShowsTheReportOfTheChosenLogs) {
     pick(TForm1::FileOpen);
     EXPECT_TRUE(errors_.empty());
     EXPECT_EQ(form_->outputBytes(), golden_);
-    EXPECT_EQ(form_->Testo.shownText(), widen(golden_));
+    EXPECT_EQ(editor().GetText(editor().Length() + 1), golden_);
     EXPECT_EQ(form_->savedBytes(), golden_);
+    EXPECT_FALSE(form_->busy()) << "the busy cursor is gone";
 
     // Every Open starts from a fresh analysis.
     pick(TForm1::FileOpen);
@@ -350,7 +417,7 @@ TEST_F(Form1Test, MovingToAScreenOfAnotherDpiScalesFontsAndLayout) {
 struct Shown {
     const char* name;
     std::string report;
-    std::wstring shown;
+    std::string shown; // in the editor, UTF-8
 };
 
 class TestoShows : public Form1Test, public ::testing::WithParamInterface<Shown> {};
@@ -358,7 +425,7 @@ class TestoShows : public Form1Test, public ::testing::WithParamInterface<Shown>
 TEST_P(TestoShows, TheReportAndSavesItBackByteForByte) {
     const Shown& c = GetParam();
     form_->setOutput(c.report);
-    EXPECT_EQ(form_->Testo.shownText(), c.shown);
+    EXPECT_EQ(editor().GetText(editor().Length() + 1), c.shown);
     EXPECT_EQ(form_->outputBytes(), c.report);
     EXPECT_EQ(form_->savedBytes(), c.report);
 }
@@ -366,14 +433,15 @@ TEST_P(TestoShows, TheReportAndSavesItBackByteForByte) {
 INSTANTIATE_TEST_SUITE_P(
     Bytes, TestoShows,
     ::testing::Values(
-        Shown{"Ascii", "AS   QH   CK\r\n\r\nCPPT\r\n", L"AS   QH   CK\r\n\r\nCPPT\r\n"},
-        Shown{"Utf8", "\xC3\xA9t\xC3\xA9 \xE6\x97\xA5\r\n", L"\u00E9t\u00E9 \u65E5\r\n"},
+        Shown{"Ascii", "AS   QH   CK\r\n\r\nCPPT\r\n", "AS   QH   CK\r\n\r\nCPPT\r\n"},
+        Shown{"Utf8", "\xC3\xA9t\xC3\xA9 \xE6\x97\xA5\r\n", "\xC3\xA9t\xC3\xA9 \xE6\x97\xA5\r\n"},
         // Not UTF-8: one character per byte.
-        Shown{"Latin1", "\xE9t\xE9 \x80\xFF\r\n", L"\u00E9t\u00E9 \u0080\u00FF\r\n"},
-        // The control holds no NUL: it stands as a symbol and is saved back as NUL.
-        Shown{"Nul", std::string("5\0D   AS\r\nCK\r\n", 14), L"5\u2400D   AS\r\nCK\r\n"},
-        Shown{"NulAndLatin1", std::string("\xE9\0\r\n", 4), L"\u00E9\u2400\r\n"},
-        Shown{"Empty", "", L""}),
+        Shown{"Latin1", "\xE9t\xE9 \x80\xFF\r\n", "\xC3\xA9t\xC3\xA9 \xC2\x80\xC3\xBF\r\n"},
+        // The editor holds NUL as it is.
+        Shown{"Nul", std::string("5\0D   AS\r\nCK\r\n", 14),
+              std::string("5\0D   AS\r\nCK\r\n", 14)},
+        Shown{"NulAndLatin1", std::string("\xE9\0\r\n", 4), std::string("\xC3\xA9\0\r\n", 5)},
+        Shown{"Empty", "", ""}),
     [](const ::testing::TestParamInfo<Shown>& info) { return info.param.name; });
 
 TEST_F(Form1Test, CharacterTypedIntoAnEightBitReportThatNoByteHoldsSavesUtf8) {
@@ -382,101 +450,40 @@ TEST_F(Form1Test, CharacterTypedIntoAnEightBitReportThatNoByteHoldsSavesUtf8) {
     EXPECT_EQ(form_->savedBytes(), "\xC3\xA9\r\n\xE2\x82\xAC\r\n");
 }
 
-// Runs the thread's messages (all but WM_QUIT, which the tests look for) until `done`, or ten
-// seconds have passed; returns done().
-bool runMessagesUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000 && !done(); ++i) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, WM_QUIT - 1, PM_REMOVE) ||
-               PeekMessageW(&message, nullptr, WM_QUIT + 1, 0xFFFFFFFF, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (!done()) {
-            Sleep(10);
-        }
-    }
-    return done();
-}
-
-std::size_t caretLine(const TForm1& form) {
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(form.Testo.handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                 reinterpret_cast<LPARAM>(&end));
-    return static_cast<std::size_t>(SendMessageW(form.Testo.handle(), EM_LINEFROMCHAR, start, 0));
-}
-
 // Selects from column `fromColumn` of line `fromLine` to column `toColumn` of line `toLine`.
-void select(const TForm1& form, std::size_t fromLine, std::size_t fromColumn, std::size_t toLine,
+void select(ui::Editor& editor, std::size_t fromLine, std::size_t fromColumn, std::size_t toLine,
             std::size_t toColumn) {
-    const HWND testo = form.Testo.handle();
-    const auto at = [testo](std::size_t line, std::size_t column) {
-        return SendMessageW(testo, EM_LINEINDEX, line, 0) + static_cast<LRESULT>(column);
+    const auto at = [&editor](std::size_t line, std::size_t column) {
+        return editor.PositionFromLine(static_cast<Scintilla::Line>(line)) +
+               static_cast<Scintilla::Position>(column);
     };
-    SendMessageW(testo, EM_SETSEL, static_cast<WPARAM>(at(fromLine, fromColumn)),
-                 at(toLine, toColumn));
+    editor.SetSel(at(fromLine, fromColumn), at(toLine, toColumn));
 }
 
-// One line's marks as text: "margin|marked|from-to".
-std::string describe(const std::string& margin, bool marked, std::size_t from, std::size_t to) {
-    std::string text = margin + "|" + (marked ? "marked" : "") + "|";
-    if (from < to) {
-        text += std::to_string(from) + "-" + std::to_string(to);
-    }
-    return text;
+// The marks of the whole text judged afresh, as if it had just been opened.
+std::vector<std::string> judgedAfresh(TForm1& form) {
+    TForm1 fresh(GetModuleHandleW(nullptr));
+    const std::vector<std::string> names(form.form().marks().marks().logNames().begin(),
+                                         form.form().marks().marks().logNames().end());
+    // Marked as soon as it is shown, before any paint.
+    fresh.setOutput(form.outputBytes(), names);
+    return shownMarks(fresh.editor(), static_cast<std::size_t>(fresh.editor().LineCount()));
 }
 
-// What the window draws beside and over each of Testo's lines.
-std::vector<std::string> shownMarks(const TForm1& form) {
-    std::vector<std::string> lines;
-    const auto count =
-        static_cast<std::size_t>(SendMessageW(form.Testo.handle(), EM_GETLINECOUNT, 0, 0));
-    for (std::size_t i = 0; i < count; ++i) {
-        const TestoMarks::Shown shown = form.Marks.shown(i);
-        lines.push_back(describe(shown.margin, shown.marked, shown.boxFrom, shown.boxTo));
-    }
-    return lines;
-}
-
-// The same for Testo's whole text judged afresh, as if it had just been opened (ASCII text).
-std::vector<std::string> judgedAfresh(const TForm1& form) {
-    const std::string text = narrow(form.Testo.shownText());
-    const ShownLines lines(text, lineBreaks());
-    ReportMarks marks;
-    marks.judge(lines, std::vector<std::string>(form.Marks.marks().logNames().begin(),
-                                                form.Marks.marks().logNames().end()));
-    std::vector<std::string> shown;
-    for (std::size_t i = 0; i < lines.count(); ++i) {
-        const ReportMarks::Line line = marks.line(lines, i);
-        shown.push_back(describe(marks.marginText(line), line.disagrees, line.boxFrom, line.boxTo));
-    }
-    return shown;
-}
-
-// The report of three logs whose games all disagree somewhere, as the window shows it: each
-// line's margin text, mark and frame, as the Qt window's tests expect them too.
 std::vector<std::string> threeLogMarks() {
-    std::vector<std::string> lines;
-    std::string all =
-        readFile(fs::path(RUK_SOURCE_DIR) / "tests" / "golden" / "match42_with_replay_marks.txt");
-    for (std::size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-        lines.push_back(all.substr(start, end - start));
-    }
-    return lines;
+    return ruk::testing::goldenMarks(
+        readFile(fs::path(RUK_SOURCE_DIR) / "tests" / "golden" / "match42_with_replay_marks.txt"));
 }
 
 TEST_F(Form1Test, MarksAndMarginOfADisagreeingReport) {
     logs_ = std::vector<std::string>{ck_, nk_, replay_};
     pick(TForm1::FileOpen);
     ASSERT_TRUE(errors_.empty());
-    EXPECT_EQ(shownMarks(*form_), threeLogMarks());
+    const std::vector<std::string> expected = threeLogMarks();
+    EXPECT_EQ(marksShown(expected.size()), expected);
 
     // Room on the left for the widest name, and the text and what Save as writes untouched.
-    const LRESULT margins = SendMessageW(form_->Testo.handle(), EM_GETMARGINS, 0, 0);
-    EXPECT_EQ(LOWORD(margins), form_->Marks.marginWidth());
-    EXPECT_GT(form_->Marks.marginWidth(), 0);
+    EXPECT_GT(editor().MarginWidthN(ui::TestoMarks::textMargin), 0);
     const std::string report = reportOf({ck_, nk_, replay_});
     EXPECT_EQ(form_->outputBytes(), report);
     savePath_ = (dir_.path() / "marked.txt").string();
@@ -486,26 +493,28 @@ TEST_F(Form1Test, MarksAndMarginOfADisagreeingReport) {
 
     // Text that is no report has neither marks nor margin.
     form_->setOutput("kept\r\n");
-    EXPECT_EQ(form_->Marks.marginWidth(), 0);
-    EXPECT_EQ(shownMarks(*form_), (std::vector<std::string>{"||", "||"}));
+    EXPECT_EQ(editor().MarginWidthN(ui::TestoMarks::textMargin), 0);
+    EXPECT_EQ(marksShown(2), (std::vector<std::string>{"||", "||"}));
 }
 
 TEST_F(Form1Test, MarksArePaintedBesideAndOverTheText) {
     logs_ = std::vector<std::string>{ck_, nk_, replay_};
     pick(TForm1::FileOpen);
-    form_->show(SW_SHOWNOACTIVATE);
-    const HWND testo = form_->Testo.handle();
-    RECT format{};
-    SendMessageW(testo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
-    const LRESULT fourth =
-        SendMessageW(testo, EM_POSFROMCHAR, SendMessageW(testo, EM_LINEINDEX, 2, 0) + 4, 0);
-    const int lineHeight =
-        HIWORD(SendMessageW(testo, EM_POSFROMCHAR, SendMessageW(testo, EM_LINEINDEX, 1, 0), 0)) -
-        HIWORD(SendMessageW(testo, EM_POSFROMCHAR, 0, 0));
+    ASSERT_FALSE(marksShown(3).empty());
+    // The colours the marks are drawn in.
+    constexpr COLORREF marginGrey = RGB(240, 240, 240);
+    constexpr COLORREF linePink = RGB(255, 224, 224);
+    constexpr COLORREF boxRed = RGB(192, 0, 0);
+    ui::Editor& text = editor();
+    const int lineHeight = text.TextHeight(0);
     ASSERT_GT(lineHeight, 0);
-    const auto middleOf = [&](std::size_t line) {
-        return format.top + static_cast<int>(line) * lineHeight + lineHeight / 2;
+    const auto middleOf = [&](Scintilla::Line line) {
+        return text.PointYFromPosition(text.PositionFromLine(line)) + lineHeight / 2;
     };
+    RECT area{};
+    GetClientRect(form_->Testo.handle(), &area);
+    // Line 2 is boxed from its fifth move on (the golden marks say where).
+    const Scintilla::Position boxStart = text.PositionFromLine(2) + 4;
     struct Pixel {
         const char* what;
         int x;
@@ -513,33 +522,40 @@ TEST_F(Form1Test, MarksArePaintedBesideAndOverTheText) {
         COLORREF colour;
     };
     const Pixel pixels[] = {
-        {"the margin beside a deal line", 1, middleOf(0), TestoMarks::marginColour},
-        {"the margin beside a marked line", 1, middleOf(2), TestoMarks::lineColour},
-        {"a marked line after its text", format.right - 2, middleOf(2), TestoMarks::lineColour},
-        {"an unmarked line after its text", format.right - 2, middleOf(0),
-         GetSysColor(COLOR_WINDOW)},
-        {"the frame's left side", static_cast<short>(LOWORD(fourth)), middleOf(2),
-         TestoMarks::frameColour},
+        {"the margin beside a deal line", 1, middleOf(0), marginGrey},
+        {"the margin beside a marked line", 1, middleOf(2), marginGrey},
+        {"a marked line after its text", area.right - 2, middleOf(2), linePink},
+        {"an unmarked line after its text", area.right - 2, middleOf(0), RGB(255, 255, 255)},
+        {"the box's left side", text.PointXFromPosition(boxStart), middleOf(2), boxRed},
     };
-    const HDC dc = GetDC(testo);
+    const HDC dc = GetDC(form_->Testo.handle());
     for (const Pixel& pixel : pixels) {
-        EXPECT_TRUE(runMessagesUntil([&] {
-            return GetPixel(dc, pixel.x, pixel.y) == pixel.colour;
-        })) << pixel.what
-            << ": " << std::hex << GetPixel(dc, pixel.x, pixel.y);
+        // A pixel either side: the box's side may fall on the pixel before the move.
+        const auto nearby = [&] {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (GetPixel(dc, pixel.x + dx, pixel.y) == pixel.colour) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_TRUE(runMessagesUntil(nearby))
+            << pixel.what << ": " << std::hex << GetPixel(dc, pixel.x, pixel.y);
     }
-    ReleaseDC(testo, dc);
+    ReleaseDC(form_->Testo.handle(), dc);
 }
 
 // An edit of the person's, as the keyboard or the clipboard makes it: the selection, then the
-// characters typed, then a message (a key, undo), then a text put in place of the selection.
+// characters typed (Return and Backspace as keys), then a key or a command, then a text put in
+// place of the selection.
+enum class Then { nothing, deleteKey, clear, undo };
+
 struct Edit {
     const char* name;
     std::size_t fromLine, fromColumn, toLine, toColumn;
     std::wstring typed;
-    UINT message = 0;
-    WPARAM wParam = 0;
-    std::wstring replacement = {};
+    Then then = Then::nothing;
+    std::string replacement = {};
 };
 
 class MarksFollow : public Form1Test, public ::testing::WithParamInterface<Edit> {};
@@ -548,86 +564,87 @@ TEST_P(MarksFollow, EachEditAsAFreshJudgementWould) {
     const Edit& edit = GetParam();
     logs_ = std::vector<std::string>{ck_, nk_, replay_};
     pick(TForm1::FileOpen);
-    const HWND testo = form_->Testo.handle();
-    select(*form_, edit.fromLine, edit.fromColumn, edit.toLine, edit.toColumn);
-    for (const wchar_t c : edit.typed) {
-        SendMessageW(testo, WM_CHAR, c, 0);
-    }
-    if (edit.message != 0) {
-        SendMessageW(testo, edit.message, edit.wParam, 0);
+    select(editor(), edit.fromLine, edit.fromColumn, edit.toLine, edit.toColumn);
+    typeAtCaret(edit.typed);
+    switch (edit.then) {
+    case Then::deleteKey:
+        press(VK_DELETE);
+        break;
+    case Then::clear:
+        SendMessageW(form_->Testo.handle(), WM_CLEAR, 0, 0);
+        break;
+    case Then::undo:
+        SendMessageW(form_->Testo.handle(), WM_UNDO, 0, 0);
+        break;
+    case Then::nothing:
+        break;
     }
     if (!edit.replacement.empty()) {
-        SendMessageW(testo, EM_REPLACESEL, TRUE,
-                     reinterpret_cast<LPARAM>(edit.replacement.c_str()));
+        editor().ReplaceSel(edit.replacement.c_str());
     }
-    if (edit.message == WM_UNDO) {
-        ASSERT_EQ(form_->outputBytes(), reportOf({ck_, nk_, replay_}))
-            << "not all taken back";
+    if (edit.then == Then::undo) {
+        ASSERT_EQ(form_->outputBytes(), reportOf({ck_, nk_, replay_})) << "not all taken back";
     } else {
-        ASSERT_NE(form_->outputBytes(), reportOf({ck_, nk_, replay_}))
-            << "nothing edited";
+        ASSERT_NE(form_->outputBytes(), reportOf({ck_, nk_, replay_})) << "nothing edited";
     }
-    EXPECT_EQ(shownMarks(*form_), judgedAfresh(*form_));
+    const std::vector<std::string> fresh = judgedAfresh(*form_);
+    EXPECT_EQ(marksShown(fresh.size()), fresh);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, MarksFollow,
-    ::testing::Values(
-        Edit{"LetterAtTheEndOfAMoveLine", 9, 6, 9, 6, L"P"},
-        Edit{"LetterThatMakesTheLinesAgree", 10, 5, 10, 5, L"C"},
-        Edit{"BackspaceJoiningTwoMoveLines", 3, 0, 3, 0, L"\b"},
-        Edit{"BackspaceInADealLine", 6, 3, 6, 3, L"\b"},
-        Edit{"ReturnInAMoveLine", 8, 3, 8, 3, L"\r"},
-        Edit{"ReturnInTheEmptyLineAfterAGame", 5, 0, 5, 0, L"\r"},
-        Edit{"DeleteJoiningADealLineWithTheNext", 0, 33, 0, 33, L"", WM_KEYDOWN, VK_DELETE},
-        Edit{"SelectionOverTwoGamesTypedOver", 3, 2, 9, 1, L"X"},
-        Edit{"SelectionOverTwoGamesCleared", 2, 0, 8, 0, L"", WM_CLEAR},
-        Edit{"TypedLinesTakenBack", 7, 0, 7, 0, L"QQ\rRR\r", WM_UNDO},
-        Edit{"AGamePastedIn", 6, 0, 6, 0, L"", 0, 0, L"a   b\r\n\r\nU\r\nU\r\nT\r\n\r\n"},
-        Edit{"EverythingDeleted", 0, 0, 18, 0, L"\b"}),
+    ::testing::Values(Edit{"LetterAtTheEndOfAMoveLine", 9, 6, 9, 6, L"P"},
+                      Edit{"LetterThatMakesTheLinesAgree", 10, 5, 10, 5, L"C"},
+                      Edit{"BackspaceJoiningTwoMoveLines", 3, 0, 3, 0, L"\b"},
+                      Edit{"BackspaceInADealLine", 6, 3, 6, 3, L"\b"},
+                      Edit{"ReturnInAMoveLine", 8, 3, 8, 3, L"\r"},
+                      Edit{"ReturnInTheEmptyLineAfterAGame", 5, 0, 5, 0, L"\r"},
+                      Edit{"DeleteJoiningADealLineWithTheNext", 0, 33, 0, 33, L"", Then::deleteKey},
+                      Edit{"SelectionOverTwoGamesTypedOver", 3, 2, 9, 1, L"X"},
+                      Edit{"SelectionOverTwoGamesCleared", 2, 0, 8, 0, L"", Then::clear},
+                      Edit{"TypedLinesTakenBack", 7, 0, 7, 0, L"QQ\rRR\r", Then::undo},
+                      Edit{"AGamePastedIn", 6, 0, 6, 0, L"", Then::nothing,
+                           "a   b\r\n\r\nU\r\nU\r\nT\r\n\r\n"},
+                      Edit{"EverythingDeleted", 0, 0, 18, 0, L"\b"}),
     [](const ::testing::TestParamInfo<Edit>& info) { return info.param.name; });
 
 TEST_F(Form1Test, MarksFollowTypingAndTakingBack) {
     logs_ = std::vector<std::string>{ck_, nk_};
     pick(TForm1::FileOpen);
-    std::vector<std::string> marks = shownMarks(*form_);
+    std::vector<std::string> marks = marksShown(8);
     ASSERT_EQ(marks[2], "match42_CK.log||");
     ASSERT_EQ(marks[5], "2||");
 
     // A move typed at the end of the first game's first line: that game disagrees.
-    select(*form_, 2, 10, 2, 10);
+    putCaret(editor(), 2, 10);
     typeAtCaret(L"P");
-    marks = shownMarks(*form_);
+    marks = marksShown(8);
     EXPECT_EQ(marks[2], "match42_CK.log|marked|10-11");
     EXPECT_EQ(marks[3], "match42_NK.log|marked|");
     EXPECT_EQ(marks[7], "match42_CK.log||");
 
-    // Taken back: it agrees again.
+    // Taken back: it agrees again, and a second undo goes no further than the report.
     typeAtCaret(L"\b");
-    EXPECT_EQ(shownMarks(*form_)[2], "match42_CK.log||");
-
-    // A line break in a move line: the first game is a game no more, the second is now 1.
+    EXPECT_EQ(marksShown(3)[2], "match42_CK.log||");
+    // Return inside the move line of a disagreeing game: no row keeps a stale mark.
+    typeAtCaret(L"P");
+    putCaret(editor(), 2, 3);
     typeAtCaret(L"\r");
-    marks = shownMarks(*form_);
-    EXPECT_EQ(marks[0], "||");
-    EXPECT_EQ(marks[2], "||");
-    EXPECT_EQ(marks[6], "1||");
-    std::string broken = golden_;
-    broken.insert(broken.find("CPPTTTUNCK") + 10, "\r\n");
-    EXPECT_EQ(form_->outputBytes(), broken);
+    const std::vector<std::string> fresh = judgedAfresh(*form_);
+    EXPECT_EQ(marksShown(fresh.size()), fresh);
 }
 
-// Presses `key` (with Shift when `shift`) in Testo as the message loop would see it.
-bool pressInTesto(const TForm1& form, WPARAM key, bool shift) {
-    BYTE keys[256] = {};
-    GetKeyboardState(keys);
-    keys[VK_SHIFT] = shift ? 0x80 : 0;
-    SetKeyboardState(keys);
-    MSG message{form.Testo.handle(), WM_KEYDOWN, key, 1, GetTickCount(), {}};
-    const bool taken = form.translateAccelerator(message);
-    keys[VK_SHIFT] = 0;
-    SetKeyboardState(keys);
-    return taken;
+TEST_F(Form1Test, UndoGoesBackStepByStepButNotPastTheReport) {
+    form_->setOutput(golden_, {"match42_CK.log", "match42_NK.log"});
+    typeAtEnd(L"a");
+    putCaret(editor(), 0, 0);
+    typeAtCaret(L"b");
+    SendMessageW(form_->Testo.handle(), WM_UNDO, 0, 0);
+    EXPECT_EQ(form_->outputBytes(), golden_ + "a");
+    SendMessageW(form_->Testo.handle(), WM_UNDO, 0, 0);
+    EXPECT_EQ(form_->outputBytes(), golden_) << "a second undo takes the next step back";
+    SendMessageW(form_->Testo.handle(), WM_UNDO, 0, 0);
+    EXPECT_EQ(form_->outputBytes(), golden_) << "never past the report";
 }
 
 TEST_F(Form1Test, F8GoesToTheNextAndPreviousDisagreement) {
@@ -637,29 +654,65 @@ TEST_F(Form1Test, F8GoesToTheNextAndPreviousDisagreement) {
                                "e   f\r\n\r\nU\r\nU\r\n\r\n"
                                "g   h\r\n\r\nT\r\nTT\r\n\r\n";
     form_->setOutput(report, {"one.log", "two.log"});
-    EXPECT_EQ(caretLine(*form_), 0u);
+    EXPECT_EQ(caretLine(editor()), 0u);
     const std::pair<bool, std::size_t> steps[] = {
         {false, 5}, {false, 15}, {false, 5}, // round to the first
         {true, 15},                          // and back to the last
         {true, 5},
     };
     for (const auto& [shift, line] : steps) {
-        EXPECT_TRUE(pressInTesto(*form_, VK_F8, shift));
-        EXPECT_EQ(caretLine(*form_), line) << (shift ? "Shift+F8" : "F8");
+        EXPECT_TRUE(press(VK_F8, shift));
+        EXPECT_EQ(caretLine(editor()), line) << (shift ? "Shift+F8" : "F8");
     }
     // From a move line, Shift+F8 goes to the game before its own.
-    select(*form_, 17, 0, 17, 0);
-    EXPECT_TRUE(pressInTesto(*form_, VK_F8, true));
-    EXPECT_EQ(caretLine(*form_), 5u);
-    EXPECT_FALSE(pressInTesto(*form_, VK_F7, false)) << "no other key is the window's";
+    putCaret(editor(), 17, 0);
+    EXPECT_TRUE(press(VK_F8, true));
+    EXPECT_EQ(caretLine(editor()), 5u);
+    EXPECT_FALSE(press(VK_F7)) << "no other key is the window's";
     EXPECT_EQ(form_->outputBytes(), report);
     EXPECT_EQ(GetMenuItemCount(form_->FileMenu), 3);
 
     // No game disagrees: F8 stays.
     form_->setOutput(golden_, {"match42_CK.log", "match42_NK.log"});
-    select(*form_, 7, 0, 7, 0);
-    EXPECT_TRUE(pressInTesto(*form_, VK_F8, false));
-    EXPECT_EQ(caretLine(*form_), 7u);
+    putCaret(editor(), 7, 0);
+    EXPECT_TRUE(press(VK_F8));
+    EXPECT_EQ(caretLine(editor()), 7u);
+}
+
+TEST_F(Form1Test, LongLogNamesAreShortenedInTheMiddle) {
+    const std::string longName =
+        "a_very_long_log_name_from_the_tournament_server_round_twelve_CK.log";
+    SetWindowPos(form_->Handle, nullptr, 0, 0, 600, 400,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    form_->setOutput(golden_, {longName, "match42_NK.log"});
+    const auto quarter = [this] {
+        RECT area{};
+        GetClientRect(form_->Testo.handle(), &area);
+        return area.right / 4;
+    };
+    EXPECT_LE(editor().MarginWidthN(ui::TestoMarks::textMargin), quarter());
+    const std::string name = ruk::testing::marginText(editor(), 2);
+    EXPECT_NE(name.find("\xE2\x80\xA6"), std::string::npos) << name;
+    EXPECT_EQ(name.rfind("a_very", 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - 4), ".log");
+    EXPECT_EQ(ruk::testing::marginText(editor(), 3), "match42_NK.log");
+    // More room: more of the name.
+    SetWindowPos(form_->Handle, nullptr, 0, 0, 800, 400,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_GT(ruk::testing::marginText(editor(), 2).size(), name.size());
+    EXPECT_LE(editor().MarginWidthN(ui::TestoMarks::textMargin), quarter());
+}
+
+TEST_F(Form1Test, TheBusyCursorIsUpOnlyWhileTheLogsAreRead) {
+    std::vector<bool> busy;
+    form_->prompts.chooseLogs = [this, &busy]() -> std::optional<std::vector<std::string>> {
+        busy.push_back(form_->busy());
+        return std::vector<std::string>{ck_, (dir_.path() / "missing.log").string()};
+    };
+    form_->prompts.showError = [this, &busy](std::string_view) { busy.push_back(form_->busy()); };
+    pick(TForm1::FileOpen);
+    EXPECT_EQ(busy, (std::vector<bool>{false, false})) << "not in the dialog nor the error box";
+    EXPECT_FALSE(form_->busy());
 }
 
 // A drop of `paths` as Windows hands it to the window.
@@ -688,8 +741,8 @@ TEST_F(Form1Test, DroppedLogsAreOpenedInTheirOrder) {
     ASSERT_NE(report, reportOf({ck_, replay_}));
     SendMessageW(form_->Handle, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf({replay_, ck_})), 0);
     ASSERT_TRUE(runMessagesUntil([&] { return form_->outputBytes() == report; }));
-    EXPECT_EQ(form_->Marks.shown(2).margin, "match42_replay_NK.log");
-    EXPECT_EQ(form_->Marks.shown(3).margin, "match42_CK.log");
+    EXPECT_EQ(ruk::testing::marginText(editor(), 2), "match42_replay_NK.log");
+    EXPECT_EQ(ruk::testing::marginText(editor(), 3), "match42_CK.log");
 
     // A log that cannot be read: the error box names it and the text is emptied.
     const std::string missing = (dir_.path() / "dropped_missing.log").string();
@@ -704,7 +757,7 @@ TEST_F(Form1Test, LogsOnTheCommandLineAreOpenedAtStart) {
     GetCurrentDirectoryW(MAX_PATH, before);
     ASSERT_TRUE(SetCurrentDirectoryW(dir_.path().wstring().c_str()));
     const std::vector<std::string> logs =
-        logsOnCommandLine({"ruk.exe", "match42_CK.log", "sub\\..\\match42_NK.log"});
+        logsOnCommandLine({"ruk.exe", "--", "match42_CK.log", "match42_NK.log"});
     SetCurrentDirectoryW(before);
     EXPECT_EQ(logs, (std::vector<std::string>{ck_, nk_}));
     EXPECT_TRUE(logsOnCommandLine({"ruk.exe"}).empty());
@@ -712,7 +765,7 @@ TEST_F(Form1Test, LogsOnTheCommandLineAreOpenedAtStart) {
     form_->openLater(logs);
     ASSERT_TRUE(runMessagesUntil([&] { return form_->outputBytes() == golden_; }));
     EXPECT_TRUE(errors_.empty());
-    EXPECT_EQ(form_->Marks.shown(3).margin, "match42_NK.log");
+    EXPECT_EQ(ruk::testing::marginText(editor(), 3), "match42_NK.log");
 }
 
 struct Selection {

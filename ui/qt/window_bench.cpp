@@ -1,23 +1,24 @@
 // Time from the logs chosen in the Open dialog to the report shown in the window, on Qt's
 // offscreen platform: the run, the report, filling Testo and painting it once; with the marks of
 // disagreeing games and the margin, and without them. Then what one key press costs in the middle
-// of that report, with the marks following the edit and without.
+// of that report, at its top, middle and end, with the marks following the edit and without.
 // Usage: ruk-window-bench RUNS LOG...
 // Prints one line: the median seconds of the window without marks and with them, the report's
 // line count, the median seconds of the analysis and report alone, the median milliseconds of a
-// typed letter without marks and with them, the same for a line break, the number of games and
-// the number of disagreeing games; then, without the window, the milliseconds of judging the
-// whole report and the microseconds of judging it again around an edited line and around an
-// added line.
+// typed letter in the middle without marks and with them, the same for a line break, the number
+// of games and the number of disagreeing games; then, without the window, the milliseconds of
+// judging the whole report and the microseconds of judging it again around an edited line and
+// around an added line; last, the median milliseconds of a marked letter at the top and at the
+// end of the report.
 #include "app/commands.h"
 #include "report/blocks.h"
 #include "ui/qt/form1.h"
-#include "ui/qt/testo_marks.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <Qsci/qsciscintilla.h>
+
+#include "ScintillaEditBase.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,14 +41,19 @@ double seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(end - start).count();
 }
 
-// The median milliseconds of `presses` presses of `key` (with `text`) in the middle of the
-// report, each until the window has drawn it; each press is undone afterwards, untimed.
-double keyMilliseconds(ruk::TForm1& form, int key, const QString& text, int presses) {
-    QsciScintilla& testo = *form.Testo;
-    const long lines = testo.SendScintilla(QsciScintilla::SCI_GETLINECOUNT);
+// The median milliseconds of `presses` presses of `key` (with `text`) at `where` (0 the top, 1
+// the end) of the report, each until the window has drawn it; each press is undone afterwards,
+// untimed.
+double keyMilliseconds(ruk::TForm1& form, int key, const QString& text, int presses,
+                       double where = 0.5) {
+    ScintillaEditBase& testo = *form.Testo;
+    ruk::ui::Editor& editor = form.form().editor();
+    const auto lines = static_cast<double>(editor.LineCount() - 2 - 7 * presses);
+    const auto first = static_cast<Scintilla::Line>(std::max(0.0, lines * where));
     std::vector<double> times;
     for (int press = 0; press < presses; ++press) {
-        testo.setCursorPosition(static_cast<int>(lines / 2) + press * 7, 0);
+        editor.GotoLine(first + press * 7);
+        testo.viewport()->repaint();
         QApplication::processEvents();
         times.push_back(1000 * seconds([&] {
                             QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -57,7 +63,7 @@ double keyMilliseconds(ruk::TForm1& form, int key, const QString& text, int pres
                             QApplication::processEvents();
                             testo.viewport()->repaint();
                         }));
-        testo.SendScintilla(QsciScintilla::SCI_UNDO);
+        editor.Undo();
     }
     QApplication::processEvents();
     return median(times);
@@ -117,16 +123,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ruk::setUpApplication();
     const int runs = std::max(1, std::atoi(argv[1]));
-    QStringList logs;
+    std::vector<std::string> logs;
     for (int i = 2; i < argc; ++i) {
-        logs << QString::fromLocal8Bit(argv[i]);
+        logs.push_back(ruk::commands::fullPath(argv[i]));
     }
 
     ruk::TForm1 form;
-    form.prompts.chooseLogs = [&logs] { return std::optional<QStringList>(logs); };
+    form.prompts.chooseLogs = [&logs] { return std::optional<std::vector<std::string>>(logs); };
     bool failed = false;
-    form.prompts.showError = [&failed](const QString& text) {
-        std::fprintf(stderr, "ruk-window-bench: %s\n", qPrintable(text));
+    form.prompts.showError = [&failed](std::string_view text) {
+        std::fprintf(stderr, "ruk-window-bench: %.*s\n", static_cast<int>(text.size()),
+                     text.data());
         failed = true;
     };
     form.show();
@@ -140,18 +147,18 @@ int main(int argc, char** argv) {
     std::vector<double> unmarked;
     std::vector<double> marked;
     for (int run = 0; run < runs && !failed; ++run) {
-        form.Marks->setEnabled(false);
+        form.form().marks().setEnabled(false);
         unmarked.push_back(seconds(open));
         QApplication::processEvents();
-        form.Marks->setEnabled(true);
+        form.form().marks().setEnabled(true);
         marked.push_back(seconds(open));
         QApplication::processEvents();
     }
     if (failed) {
         return 1;
     }
-    const long lines = form.Testo->SendScintilla(QsciScintilla::SCI_GETLINECOUNT) - 1;
-    const ruk::ReportBlocks& blocks = form.Marks->marks().blocks();
+    const long lines = static_cast<long>(form.form().editor().LineCount() - 1);
+    const ruk::ReportBlocks& blocks = form.form().marks().marks().blocks();
     const std::size_t games = blocks.blocks().size();
     const auto disagreeing = static_cast<std::size_t>(
         std::count_if(blocks.blocks().begin(), blocks.blocks().end(),
@@ -161,14 +168,16 @@ int main(int argc, char** argv) {
     constexpr int presses = 15;
     const double letterMarked = keyMilliseconds(form, Qt::Key_P, QStringLiteral("P"), presses);
     const double breakMarked = keyMilliseconds(form, Qt::Key_Return, QStringLiteral("\r"), presses);
-    form.Marks->setEnabled(false);
+    const double letterTop = keyMilliseconds(form, Qt::Key_P, QStringLiteral("P"), presses, 0);
+    const double letterEnd = keyMilliseconds(form, Qt::Key_P, QStringLiteral("P"), presses, 1);
+    form.form().marks().setEnabled(false);
     open();
     const double letterUnmarked = keyMilliseconds(form, Qt::Key_P, QStringLiteral("P"), presses);
     const double breakUnmarked =
         keyMilliseconds(form, Qt::Key_Return, QStringLiteral("\r"), presses);
 
     // The same analysis and report without the window.
-    const std::vector<std::string> paths(argv + 2, argv + argc);
+    const std::vector<std::string>& paths = logs;
     std::vector<double> core;
     ruk::Output report;
     for (int run = 0; run < runs; ++run) {
@@ -178,8 +187,9 @@ int main(int argc, char** argv) {
     double edited = 0;
     double added = 0;
     judgingTimes(report, paths.size(), runs, whole, edited, added);
-    std::printf("%.3f %.3f %ld %.3f %.2f %.2f %.2f %.2f %zu %zu %.1f %.1f %.1f\n", median(unmarked),
-                median(marked), lines, median(core), letterUnmarked, letterMarked, breakUnmarked,
-                breakMarked, games, disagreeing, whole, edited, added);
+    std::printf("%.3f %.3f %ld %.3f %.2f %.2f %.2f %.2f %zu %zu %.1f %.1f %.1f %.2f %.2f\n",
+                median(unmarked), median(marked), lines, median(core), letterUnmarked, letterMarked,
+                breakUnmarked, breakMarked, games, disagreeing, whole, edited, added, letterTop,
+                letterEnd);
     return 0;
 }

@@ -1,11 +1,15 @@
 #include "ui/win32/form1.h"
 
 #include "app/commands.h"
+#include "app/program_options.h"
+#include "ui/layout.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/dropped_files.h"
 #include "ui/win32/message_boxes.h"
 #include "ui/win32/resources.h"
 #include "ui/win32/wide.h"
+
+#include <ole2.h>
 
 #include <system_error>
 #include <utility>
@@ -65,33 +69,34 @@ void registerClass(HINSTANCE instance, WNDPROC procedure) {
     }
 }
 
-// The wait cursor for as long as it lives.
-class BusyCursor {
-public:
-    BusyCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-    ~BusyCursor() { SetCursor(previous_); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    HCURSOR previous_;
-};
+// The key code of a key of ui/keys.h.
+WORD virtualKey(ui::Key key) {
+    switch (key) {
+    case ui::Key::f8:
+        return VK_F8;
+    case ui::Key::f10:
+        return VK_F10;
+    case ui::Key::letterF:
+        return 'F';
+    }
+    return 0;
+}
 
 } // namespace
 
 std::vector<std::string> logsOnCommandLine(const std::vector<std::string>& arguments) {
-    std::vector<std::string> logs;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        logs.push_back(commands::fullPath(arguments[i]));
+    std::vector<std::string> logs = commands::logArguments(arguments);
+    for (std::string& log : logs) {
+        log = commands::fullPath(log);
     }
     return logs;
 }
 
 RECT testoPlace(SIZE client, UINT dpi) {
-    const int left = scaled(testoBounds.left, dpi);
-    const int top = scaled(testoBounds.top, dpi);
-    const int right = scaled(clientSize.cx - testoBounds.right, dpi);
-    const int bottom = scaled(clientSize.cy - testoBounds.bottom, dpi);
+    const int left = scaled(ui::layout::testoLeft, dpi);
+    const int top = scaled(ui::layout::testoTop, dpi);
+    const int right = scaled(ui::layout::testoRight, dpi);
+    const int bottom = scaled(ui::layout::testoBottom, dpi);
     RECT place{left, top, client.cx - right, client.cy - bottom};
     // Never turned inside out when the window is made very small.
     if (place.right < place.left) {
@@ -103,35 +108,40 @@ RECT testoPlace(SIZE client, UINT dpi) {
     return place;
 }
 
-TForm1::TForm1(HINSTANCE instance) {
-    registerClass(instance, &TForm1::windowProcedure);
-    // Made on the primary screen, so that it has that screen's DPI; sized and centred below.
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const std::wstring title = widen(commands::windowTitle);
-    Handle =
-        CreateWindowExW(windowExStyle, className, title.c_str(), windowStyle, work.left, work.top,
-                        clientSize.cx, clientSize.cy, nullptr, nullptr, instance, this);
-    if (Handle == nullptr) {
-        throwLastError("Cannot create the window");
-    }
+TForm1::TForm1(HINSTANCE instance) : form_(makeForm(instance)), prompts(form_->prompts) {
     try {
         setUpMenu();
-        Testo.create(Handle, testoId);
-        Marks.attach(Testo.handle());
-        // F8 and Shift+F8 as keys of the window only: the menu shows no shortcut.
-        ACCEL keys[] = {
-            {FVIRTKEY, VK_F8, NextDisagreement},
-            {FVIRTKEY | FSHIFT, VK_F8, PreviousDisagreement},
-        };
-        accelerators_ = CreateAcceleratorTableW(keys, 2);
-        if (accelerators_ == nullptr) {
-            throwLastError("Cannot create the window's keys");
-        }
+        setUpKeys();
         setUpPrompts();
         applyDpi(dpiOf(Handle));
         placeOnScreen();
     } catch (...) {
+        endProgramOnDestroy_ = false;
+        DestroyWindow(Handle);
+        throw;
+    }
+}
+
+std::unique_ptr<ui::Form> TForm1::makeForm(HINSTANCE instance) {
+    registerClass(instance, &TForm1::windowProcedure);
+    // Made on the primary screen, so that it has that screen's DPI; sized and centred later.
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const std::wstring title = widen(commands::windowTitle);
+    CreateWindowExW(windowExStyle, className, title.c_str(), windowStyle, work.left, work.top,
+                    ui::layout::clientWidth, ui::layout::clientHeight, nullptr, nullptr, instance,
+                    this);
+    if (Handle == nullptr) {
+        throwLastError("Cannot create the window");
+    }
+    try {
+        Testo.create(Handle, testoId, editor_);
+        // The editor takes only dragged text; logs dragged over it go to the window instead.
+        RevokeDragDrop(Testo.handle());
+        return std::make_unique<ui::Form>(static_cast<ui::Face&>(*this), editor_,
+                                          ui::TestoFont{"Courier New", 10});
+    } catch (...) {
+        endProgramOnDestroy_ = false;
         DestroyWindow(Handle);
         throw;
     }
@@ -144,9 +154,6 @@ TForm1::~TForm1() {
     }
     if (font_ != nullptr) {
         DeleteObject(font_);
-    }
-    if (testoFont_ != nullptr) {
-        DeleteObject(testoFont_);
     }
     if (accelerators_ != nullptr) {
         DestroyAcceleratorTable(accelerators_);
@@ -172,6 +179,28 @@ void TForm1::setUpMenu() {
                 widen(commands::fileMenuCaption).c_str());
     if (!SetMenu(Handle, MainMenu1)) {
         throwLastError("Cannot create the menu");
+    }
+}
+
+void TForm1::setUpKeys() {
+    // The keys of ui/keys.h as keys of the window only: the menu shows no shortcut. Windows
+    // opens the menu with F10 and Alt+F itself (WM_MENUCHAR below).
+    std::vector<ACCEL> keys;
+    for (std::size_t i = 0; i < ui::keyBindings.size(); ++i) {
+        const ui::KeyBinding& binding = ui::keyBindings[i];
+        if (binding.command == ui::Command::openFileMenu) {
+            continue;
+        }
+        BYTE flags = FVIRTKEY;
+        flags |= binding.shift ? FSHIFT : 0;
+        flags |= binding.control ? FCONTROL : 0;
+        flags |= binding.alt ? FALT : 0;
+        keys.push_back(
+            ACCEL{flags, virtualKey(binding.key), static_cast<WORD>(firstKeyCommand + i)});
+    }
+    accelerators_ = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+    if (accelerators_ == nullptr) {
+        throwLastError("Cannot create the window's keys");
     }
 }
 
@@ -203,20 +232,13 @@ void TForm1::applyDpi(UINT dpi) noexcept {
             DeleteObject(font);
         }
     }
-    if (HFONT font = makeFont(L"Courier New", 10, dpi, FIXED_PITCH | FF_MODERN)) {
-        Testo.setFont(font);
-        Marks.setFont(font);
-        std::swap(testoFont_, font);
-        if (font != nullptr) {
-            DeleteObject(font);
-        }
-    }
 }
 
-void TForm1::placeOnScreen() const {
+void TForm1::placeOnScreen() {
     // The client area's size at this DPI, the frame and menu bar around it, centred in the work
     // area of the screen the window is on.
-    const SIZE client{scaled(clientSize.cx, dpi_), scaled(clientSize.cy, dpi_)};
+    const SIZE client{scaled(ui::layout::clientWidth, dpi_),
+                      scaled(ui::layout::clientHeight, dpi_)};
     const SIZE outer = outerSizeFor(client, windowStyle, windowExStyle, dpi_);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
@@ -228,12 +250,17 @@ void TForm1::placeOnScreen() const {
     layOut();
 }
 
-void TForm1::layOut() const {
+void TForm1::layOut() {
     RECT client{};
     GetClientRect(Handle, &client);
     const RECT place = testoPlace(SIZE{client.right, client.bottom}, dpi_);
     MoveWindow(Testo.handle(), place.left, place.top, place.right - place.left,
                place.bottom - place.top, TRUE);
+    if (form_ != nullptr) {
+        RECT text{};
+        GetClientRect(Testo.handle(), &text);
+        form_->resized(text.right);
+    }
 }
 
 void TForm1::show(int how) const {
@@ -246,90 +273,46 @@ bool TForm1::translateAccelerator(MSG& message) const {
     return Handle != nullptr && TranslateAcceleratorW(Handle, accelerators_, &message) != 0;
 }
 
-void TForm1::setOutput(std::string_view report, std::vector<std::string> logNames) {
-    replacingOutput_ = true;
-    try {
-        Marks.forget();
-        Testo.setOutput(report, [this, &logNames](std::string_view shown) {
-            Marks.reportShown(shown, std::move(logNames));
-        });
-    } catch (...) {
-        replacingOutput_ = false;
-        throw;
-    }
-    replacingOutput_ = false;
-}
-
 void TForm1::FileOpenClick() {
-    const std::optional<std::vector<std::string>> chosen = prompts.chooseLogs();
-    if (!chosen) {
-        return;
-    }
-    openLogs(*chosen);
-}
-
-void TForm1::openLogs(const std::vector<std::string>& paths) {
-    setOutput({});
-    commands::Outcome outcome;
-    {
-        const BusyCursor busy;
-        outcome = commands::open(paths);
-    }
-    if (outcome.failed()) {
-        prompts.showError(outcome.error);
-        return;
-    }
-    setOutput(outcome.report, std::move(outcome.logNames));
-}
-
-void TForm1::openLater(std::vector<std::string> paths) {
-    pendingOpens_.push_back(std::move(paths));
-    PostMessageW(Handle, openPendingMessage, 0, 0);
-}
-
-void TForm1::openPending() {
-    if (pendingOpens_.empty()) {
-        return;
-    }
-    const std::vector<std::string> paths = std::move(pendingOpens_.front());
-    pendingOpens_.pop_front();
-    openLogs(paths);
+    form_->run([this] { form_->open(); });
 }
 
 void TForm1::Saveas1Click() {
-    registra();
-}
-
-void TForm1::registra() {
-    const std::optional<std::string> path = prompts.chooseSavePath();
-    if (!path) {
-        return;
-    }
-    const std::string error = commands::saveAs(*path, savedBytes());
-    if (!error.empty()) {
-        prompts.showError(error);
-    }
+    form_->run([this] { form_->registra(); });
 }
 
 void TForm1::Quit1Click() {
-    if (prompts.askYesNo(commands::quitQuestion, commands::quitBoxCaption)) {
-        DestroyWindow(Handle);
+    form_->run([this] { form_->quit(); });
+}
+
+void TForm1::openLogs(const std::vector<std::string>& paths) {
+    form_->run([this, &paths] { form_->openLogs(paths); });
+}
+
+void TForm1::setBusy(bool busy) {
+    busy_ = busy;
+    if (busy) {
+        // The emptied text area shown first, then the wait cursor over the window and the text.
+        UpdateWindow(Handle);
+        editor_.SetCursor(Scintilla::CursorShape::Wait);
+        cursorBeforeBusy_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    } else {
+        editor_.SetCursor(Scintilla::CursorShape::Normal);
+        SetCursor(cursorBeforeBusy_);
     }
 }
 
-void TForm1::run(const std::function<void()>& command) {
-    // The application's default error display: whatever a command throws ends it and is shown
-    // in the error box; the program goes on.
-    try {
-        command();
-    } catch (...) {
-        const std::string text = commands::currentErrorText();
-        try {
-            prompts.showError(text);
-        } catch (...) {
-            showError(Handle, text);
-        }
-    }
+void TForm1::post() {
+    PostMessageW(Handle, openPendingMessage, 0, 0);
+}
+
+void TForm1::endProgram() {
+    DestroyWindow(Handle);
+}
+
+void TForm1::openFileMenu() {
+    // As Alt+F from the keyboard: Windows' own menu loop, once the command has returned.
+    PostMessageW(Handle, WM_SYSCOMMAND, SC_KEYMENU, 'f');
 }
 
 LRESULT CALLBACK TForm1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -352,46 +335,58 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (HIWORD(wParam) == 0 && lParam == 0) { // from the menu
             switch (LOWORD(wParam)) {
             case FileOpen:
-                run([this] { FileOpenClick(); });
+                FileOpenClick();
                 return 0;
             case Saveas1:
-                run([this] { Saveas1Click(); });
+                Saveas1Click();
                 return 0;
             case Quit1:
-                run([this] { Quit1Click(); });
+                Quit1Click();
                 return 0;
             default:
                 break;
             }
         }
-        if (HIWORD(wParam) <= 1 && lParam == 0) { // from the keys
-            switch (LOWORD(wParam)) {
-            case NextDisagreement:
-                run([this] { Marks.goToNext(); });
-                return 0;
-            case PreviousDisagreement:
-                run([this] { Marks.goToPrevious(); });
-                return 0;
-            default:
-                break;
-            }
-        }
-        if (HIWORD(wParam) == EN_CHANGE && reinterpret_cast<HWND>(lParam) == Testo.handle() &&
-            !replacingOutput_) {
-            run([this] { Marks.textChanged(); });
+        if (HIWORD(wParam) <= 1 && lParam == 0 && LOWORD(wParam) >= firstKeyCommand &&
+            LOWORD(wParam) < firstKeyCommand + ui::keyBindings.size()) { // from the keys
+            const ui::Command command = ui::keyBindings[LOWORD(wParam) - firstKeyCommand].command;
+            form_->run([this, command] { form_->perform(command); });
             return 0;
+        }
+        break;
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (form_ != nullptr && header->hwndFrom == Testo.handle()) {
+            const auto* notification = reinterpret_cast<const ui::NotificationData*>(lParam);
+            form_->run([this, notification] { form_->notified(*notification); });
+            return 0;
+        }
+        break;
+    }
+    case WM_MENUCHAR:
+        // Alt+F: the caption "File" has no underlined letter, so Windows asks which menu the
+        // letter opens. Its first letter opens the menu, as in the Qt window.
+        if (reinterpret_cast<HMENU>(lParam) == MainMenu1 &&
+            (LOWORD(wParam) == 'f' || LOWORD(wParam) == 'F')) {
+            return MAKELRESULT(0, MNC_EXECUTE);
+        }
+        break;
+    case WM_SETCURSOR:
+        if (busy_) {
+            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+            return TRUE;
         }
         break;
     case WM_DROPFILES: {
         // Opened once the drop has ended: the run and any error box would otherwise hold up
         // the program the files were dragged from.
         const auto drop = reinterpret_cast<HDROP>(wParam);
-        run([this, drop] { openLater(droppedFiles(drop)); });
+        form_->run([this, drop] { openLater(droppedFiles(drop)); });
         DragFinish(drop);
         return 0;
     }
     case openPendingMessage:
-        run([this] { openPending(); });
+        form_->runPosted();
         return 0;
     case WM_SIZE:
         if (Testo.handle() != nullptr) {
@@ -399,7 +394,9 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_SETFOCUS:
-        SetFocus(Testo.handle());
+        if (Testo.handle() != nullptr) {
+            SetFocus(Testo.handle());
+        }
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(font_);

@@ -1,14 +1,17 @@
 // Time from the logs chosen in the Open dialog to the report shown in the native window: the
 // run, the report, filling Testo and painting it once; with the marks of disagreeing games and
-// the margin, and without them. Then what one key press costs in the middle of that report, with
-// the marks following the edit and without. A Windows program; run it with wine.
+// the margin, and without them. Then what one key press costs at the top, in the middle and at
+// the end of that report, with the marks following the edit and without. A Windows program; run
+// it with wine.
 // Usage: ruk-win32-window-bench RUNS LOG...
 // Prints one line: the median seconds of the window without marks and with them, the line count
 // Testo shows, the median seconds of the analysis and report alone, and of filling Testo with the
 // finished report alone (unmarked); the median milliseconds of a typed letter without marks and
-// with them, the same for a line break; the number of games and of disagreeing games.
-#include "report/blocks.h"
+// with them, the same for a line break; the number of games and of disagreeing games; the median
+// milliseconds of a marked letter at the top and at the end.
 #include "app/commands.h"
+#include "report/blocks.h"
+#include "report/report.h"
 #include "ui/win32/form1.h"
 
 #include <windows.h>
@@ -44,27 +47,33 @@ void pump() {
     }
 }
 
-void paintNow(const ruk::win32::TForm1& form) {
+void paintNow(ruk::win32::TForm1& form) {
     RedrawWindow(form.Testo.handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-// The median milliseconds of `presses` presses of the character `typed` in the middle of the
-// report, each until Testo has painted it; each press is undone afterwards, untimed.
-double keyMilliseconds(const ruk::win32::TForm1& form, wchar_t typed, int presses) {
+// The median milliseconds of `presses` presses of the character `typed` at `where` (0 the top, 1
+// the end) of the report, each until Testo has painted it; each press is undone afterwards,
+// untimed.
+double keyMilliseconds(ruk::win32::TForm1& form, wchar_t typed, int presses, double where = 0.5) {
+    ruk::ui::Editor& editor = form.editor();
+    const auto lines = static_cast<double>(editor.LineCount() - 2 - 7 * presses);
+    const auto first = static_cast<Scintilla::Line>(std::max(0.0, lines * where));
     const HWND testo = form.Testo.handle();
-    const LRESULT lines = SendMessageW(testo, EM_GETLINECOUNT, 0, 0);
     std::vector<double> times;
     for (int press = 0; press < presses; ++press) {
-        const LRESULT at = SendMessageW(testo, EM_LINEINDEX, lines / 2 + press * 7, 0);
-        SendMessageW(testo, EM_SETSEL, at, at);
-        SendMessageW(testo, EM_SCROLLCARET, 0, 0);
+        editor.GotoLine(first + press * 7);
         paintNow(form);
         pump();
         times.push_back(1000 * seconds([&] {
-                            SendMessageW(testo, WM_CHAR, typed, 1);
+                            if (typed == L'\r') {
+                                SendMessageW(testo, WM_KEYDOWN, VK_RETURN, 1);
+                            } else {
+                                SendMessageW(testo, WM_CHAR, typed, 1);
+                            }
+                            pump();
                             paintNow(form);
                         }));
-        SendMessageW(testo, WM_UNDO, 0, 0);
+        editor.Undo();
         pump();
     }
     return median(times);
@@ -110,19 +119,19 @@ int main(int argc, char** argv) {
     std::vector<double> marked;
     for (int run = 0; run < runs && !failed; ++run) {
         emptied();
-        form.Marks.setEnabled(false);
+        form.form().marks().setEnabled(false);
         unmarked.push_back(seconds(open));
         pump();
         emptied();
-        form.Marks.setEnabled(true);
+        form.form().marks().setEnabled(true);
         marked.push_back(seconds(open));
         pump();
     }
     if (failed) {
         return 1;
     }
-    const auto lines = SendMessageW(form.Testo.handle(), EM_GETLINECOUNT, 0, 0) - 1;
-    const ruk::ReportBlocks& blocks = form.Marks.marks().blocks();
+    const auto lines = form.editor().LineCount() - 1;
+    const ruk::ReportBlocks& blocks = form.form().marks().marks().blocks();
     const std::size_t games = blocks.blocks().size();
     const auto disagreeing = static_cast<std::size_t>(
         std::count_if(blocks.blocks().begin(), blocks.blocks().end(),
@@ -132,8 +141,10 @@ int main(int argc, char** argv) {
     constexpr int presses = 15;
     const double letterMarked = keyMilliseconds(form, L'P', presses);
     const double breakMarked = keyMilliseconds(form, L'\r', presses);
+    const double letterTop = keyMilliseconds(form, L'P', presses, 0);
+    const double letterEnd = keyMilliseconds(form, L'P', presses, 1);
     emptied();
-    form.Marks.setEnabled(false);
+    form.form().marks().setEnabled(false);
     open();
     pump();
     const double letterUnmarked = keyMilliseconds(form, L'P', presses);
@@ -143,7 +154,7 @@ int main(int argc, char** argv) {
     std::vector<double> core;
     std::vector<double> fill;
     for (int run = 0; run < runs; ++run) {
-        ruk::Output report;
+        std::string report;
         core.push_back(seconds([&] { report = ruk::reportOf(logs); }));
         emptied();
         fill.push_back(seconds([&] {
@@ -152,8 +163,9 @@ int main(int argc, char** argv) {
         }));
         pump();
     }
-    std::printf("%.3f %.3f %ld %.3f %.3f %.2f %.2f %.2f %.2f %zu %zu\n", median(unmarked),
+    std::printf("%.3f %.3f %ld %.3f %.3f %.2f %.2f %.2f %.2f %zu %zu %.2f %.2f\n", median(unmarked),
                 median(marked), static_cast<long>(lines), median(core), median(fill),
-                letterUnmarked, letterMarked, breakUnmarked, breakMarked, games, disagreeing);
+                letterUnmarked, letterMarked, breakUnmarked, breakMarked, games, disagreeing,
+                letterTop, letterEnd);
     return 0;
 }
