@@ -41,6 +41,14 @@ for exe in build/windows/ui/win32/ruk.exe build/windows/ruk-report.exe; do
     [ -z "$others" ] || fail "$exe needs DLLs beside Windows' own: $others"
 done
 
+# Both programs carry their version and a copyright line that names a holder and a year.
+for exe in build/windows/ui/win32/ruk.exe build/windows/ruk-report.exe; do
+    # UTF-16 in the resource: "Copyright (C) 20NN T...", the year and then the holder.
+    grep -a -q -P 'C\x00o\x00p\x00y\x00r\x00i\x00g\x00h\x00t\x00 \x00\(\x00C\x00\)\x00 \x002\x000\x00[0-9]\x00[0-9]\x00 \x00T' \
+        "$exe" ||
+        fail "$exe has no copyright line in its version resource"
+done
+
 # shellcheck source=scripts/wine.sh
 . "$root/scripts/wine.sh"
 find_wine
@@ -102,6 +110,14 @@ cp match42_CK.log "été κ 日本/partie_CK.log"
 cp match42_NK.log "été κ 日本/ü_NK.log"
 run "été κ 日本/partie_CK.log" "$work/été κ 日本/ü_NK.log"
 check "report of logs with non-ASCII names" same stdout "$golden"
+
+# cmd leaves wildcards to the program: they name the folder's files, in the folder's order.
+run "*.log"
+check "wildcard: the logs that match" same stdout "$golden"
+run "match42_?K.log" "nomatch*.log"
+check "wildcard that matches nothing: kept, and reading it fails" is "$status" 1
+run "/?"
+check "/? prints the help" grep -q '^Usage: ruk-report' stdout
 
 printf 'old contents\r\n' >report.txt
 run -o report.txt match42_CK.log match42_NK.log

@@ -81,6 +81,12 @@ menu() {
     keys "$window" Return
 }
 
+# Alt+F opens the menu too, as F10 does below; Escape twice closes it, and nothing was typed
+# (the saved report below would hold the "f").
+keys "$window" alt+f
+check "Alt+F opens the menu File" wait_for_menu
+keys "$window" Escape Escape
+
 # File > Open, the two logs typed into the dialog's name field.
 menu 1
 dialog=$(wait_for_window Open 30)
@@ -192,6 +198,18 @@ menu 3
 box=$(wait_for_window Confirm 30)
 [ -n "$box" ] && keys "$box" Return
 check "Quit ends it" wait_for_exit "$ruk_pid"
+ruk_pid=
+
+# `ruk.exe --version` started from no console (as from a shortcut): the version in a box, and
+# no window.
+(cd "$work" && exec "$wine" "$build/ui/win32/ruk.exe" --version) >"$work/ruk.log" 2>&1 &
+ruk_pid=$!
+box=$(wait_for_window Ruk 30)
+check "ruk.exe --version shows the version in a box" test -n "$box"
+text=$("$wine" "$build/tests/win32/ruk_box_text.exe" Ruk 2>/dev/null | tr -d '\r')
+check "  which says ruk and the version" test "${text#ruk }" != "$text"
+[ -n "$box" ] && keys "$box" Return
+check "  and ends the program" wait_for_exit "$ruk_pid"
 ruk_pid=
 
 echo "screenshot: $shot"
