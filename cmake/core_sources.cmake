@@ -26,5 +26,6 @@ set(RUK_REPORT_SOURCES
   report/report.cpp
   report/differences.cpp
   report/blocks.cpp
+  report/alignment.cpp
 )
 set(RUK_CORE_SOURCES ${RUK_PLATFORM_SOURCES} ${RUK_ANALYSIS_SOURCES} ${RUK_REPORT_SOURCES})

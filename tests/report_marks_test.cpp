@@ -1,5 +1,6 @@
-// What the windows show beside and over a report: margin texts, marked lines and boxes, and where
-// F8 and Shift+F8 go. Run on Linux and, cross-built, under wine.
+// What the windows show beside and over a report: margin texts, the odd logs' marked lines, their
+// boxed and missing moves, and where F8 and Shift+F8 go. Run on Linux and, cross-built, under
+// wine.
 #include "ui/report_marks.h"
 
 #include <gtest/gtest.h>
@@ -28,23 +29,34 @@ Lines report() {
                   "9S   9H   NK", "", "PNKP", "PCKP", "", ""});
 }
 
+// Where a line differs, as the windows' tests read it: boxed runs "from-to", then "^at" where
+// moves are missing.
+std::string describe(const LineAlignment& where) {
+    std::string text;
+    for (const LineAlignment::Range& run : where.changed) {
+        text += (text.empty() ? "" : ",") + std::to_string(run.from) + "-" + std::to_string(run.to);
+    }
+    for (const std::size_t at : where.missing) {
+        text += (text.empty() ? "^" : ",^") + std::to_string(at);
+    }
+    return text;
+}
+
 struct Shown {
     Kind kind;
     std::string margin;
     bool disagrees;
-    std::size_t boxFrom;
-    std::size_t boxTo;
+    std::string where;
     bool operator==(const Shown&) const = default;
 };
 
 void PrintTo(const Shown& s, std::ostream* out) {
-    *out << static_cast<int>(s.kind) << " '" << s.margin << "' " << s.disagrees << " " << s.boxFrom
-         << ".." << s.boxTo;
+    *out << static_cast<int>(s.kind) << " '" << s.margin << "' " << s.disagrees << " " << s.where;
 }
 
 Shown shown(const ReportMarks& marks, const TextLines& text, std::size_t index) {
     const ReportMarks::Line line = marks.line(text, index);
-    return {line.kind, marks.marginText(line), line.disagrees, line.boxFrom, line.boxTo};
+    return {line.kind, marks.marginText(line), line.disagrees, describe(line.differences)};
 }
 
 TEST(ReportMarks, MarginAndMarksOfEachLine) {
@@ -53,22 +65,23 @@ TEST(ReportMarks, MarginAndMarksOfEachLine) {
     marks.judge(text, {"a_CK.log", "b_NK.log"});
     EXPECT_EQ(marks.games(), 3u);
     const std::vector<Shown> expected = {
-        {Kind::deal, "1", false, 0, 0},
-        {Kind::other, "", false, 0, 0},
-        {Kind::move, "a_CK.log", false, 0, 0},
-        {Kind::move, "b_NK.log", false, 0, 0},
-        {Kind::other, "", false, 0, 0},
-        {Kind::deal, "2", false, 0, 0},
-        {Kind::other, "", false, 0, 0},
-        {Kind::move, "a_CK.log", true, 5, 6}, // the move that the other line lacks
-        {Kind::move, "b_NK.log", true, 5, 5}, // ended before it: nothing to box
-        {Kind::other, "", false, 0, 0},
-        {Kind::deal, "3", false, 0, 0},
-        {Kind::other, "", false, 0, 0},
-        {Kind::move, "a_CK.log", true, 1, 4}, // NK against CK, then the rest of the line
-        {Kind::move, "b_NK.log", true, 1, 4},
-        {Kind::other, "", false, 0, 0},
-        {Kind::other, "", false, 0, 0},
+        {Kind::deal, "1", false, ""},
+        {Kind::other, "", false, ""},
+        {Kind::move, "a_CK.log", false, ""},
+        {Kind::move, "b_NK.log", false, ""},
+        {Kind::other, "", false, ""},
+        {Kind::deal, "2", false, ""},
+        {Kind::other, "", false, ""},
+        // Two logs have no majority: both are marked, each aligned with the other.
+        {Kind::move, "a_CK.log", true, "5-6"}, // the move that the other line lacks
+        {Kind::move, "b_NK.log", true, "^5"},  // where it lacks it
+        {Kind::other, "", false, ""},
+        {Kind::deal, "3", false, ""},
+        {Kind::other, "", false, ""},
+        {Kind::move, "a_CK.log", true, "1-3"}, // NK against CK, and nothing more
+        {Kind::move, "b_NK.log", true, "1-3"},
+        {Kind::other, "", false, ""},
+        {Kind::other, "", false, ""},
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(shown(marks, text, i), expected[i]) << "line " << i;
@@ -80,7 +93,7 @@ TEST(ReportMarks, NoLogsNoMarks) {
     ReportMarks marks;
     marks.judge(text, {});
     EXPECT_EQ(marks.games(), 0u);
-    EXPECT_EQ(shown(marks, text, 0), (Shown{Kind::other, "", false, 0, 0}));
+    EXPECT_EQ(shown(marks, text, 0), (Shown{Kind::other, "", false, ""}));
     EXPECT_EQ(marks.nextDisagreement(0), ReportMarks::npos);
     EXPECT_EQ(marks.previousDisagreement(0), ReportMarks::npos);
 }
@@ -109,16 +122,66 @@ TEST(ReportMarks, MarksFollowEdits) {
     // A move typed into the first game's second line: that game now disagrees.
     text.lines[3] = "CKPUT";
     marks.edited(text, 3, 1, 1);
-    EXPECT_EQ(shown(marks, text, 3), (Shown{Kind::move, "b", true, 4, 5}));
+    EXPECT_EQ(shown(marks, text, 3), (Shown{Kind::move, "b", true, "4-5"}));
     EXPECT_EQ(marks.nextDisagreement(15), 0u);
     // A line added into the second game's moves: no longer a game; the third is now number 2.
     text.lines.insert(text.lines.begin() + 8, "P");
     marks.edited(text, 8, 0, 1);
     EXPECT_EQ(marks.games(), 2u);
-    EXPECT_EQ(shown(marks, text, 7), (Shown{Kind::other, "", false, 0, 0}));
-    EXPECT_EQ(shown(marks, text, 11), (Shown{Kind::deal, "2", false, 0, 0}));
-    EXPECT_EQ(shown(marks, text, 14), (Shown{Kind::move, "b", true, 1, 4}));
+    EXPECT_EQ(shown(marks, text, 7), (Shown{Kind::other, "", false, ""}));
+    EXPECT_EQ(shown(marks, text, 11), (Shown{Kind::deal, "2", false, ""}));
+    EXPECT_EQ(shown(marks, text, 14), (Shown{Kind::move, "b", true, "1-3"}));
 }
+
+// One game of several logs, and how each of its move lines is shown: "" unmarked, else "marked"
+// and where it differs.
+struct Game {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<std::string> shown;
+};
+
+class OddLogs : public ::testing::TestWithParam<Game> {};
+
+TEST_P(OddLogs, AreMarkedWithTheMovesThatDiffer) {
+    const Game& game = GetParam();
+    std::vector<std::string> text = {"AS   QH   NK", ""};
+    text.insert(text.end(), game.lines.begin(), game.lines.end());
+    text.insert(text.end(), {"", ""});
+    const Lines lines(text);
+    ReportMarks marks;
+    marks.judge(lines, std::vector<std::string>(game.lines.size(), "log"));
+    std::vector<std::string> shownLines;
+    for (std::size_t log = 0; log < game.lines.size(); ++log) {
+        const ReportMarks::Line line = marks.line(lines, 2 + log);
+        const std::string where = describe(line.differences);
+        shownLines.push_back(line.disagrees ? "marked" + (where.empty() ? "" : " " + where)
+                                            : where);
+    }
+    EXPECT_EQ(shownLines, game.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, OddLogs,
+    ::testing::Values(
+        Game{"MajorityMarksOnlyTheOddLog",
+             {"CPPTTTU", "CPPTTTU", "CPPTUTU", "CPPTTTU", "CPPTTTU", "CPPTTTU"},
+             {"", "", "marked 4-5", "", "", ""}},
+        Game{"NoMajorityMarksEveryLineAgainstTheFirst",
+             {"CPPT", "CPUT", "CTPT"},
+             {"marked 2-3", "marked 2-3", "marked 1-2"}},
+        Game{"HalfIsNoMajority",
+             {"UT", "UT", "UP", "UP"},
+             {"marked 1-2", "marked", "marked 1-2", "marked 1-2"}},
+        Game{"ADroppedMoveIsOnlyAMissingPlace",
+             {"CPUTTN", "CPUTTN", "CPTTN"},
+             {"", "", "marked ^2"}},
+        Game{"AnAddedMoveIsBoxedAlone", {"CPUT", "CPUT", "CPUUT"}, {"", "", "marked 3-4"}},
+        Game{"AChangedNkIsOneMove", {"PNKP", "PNKP", "PCKP"}, {"", "", "marked 1-3"}},
+        Game{"AnEmptyLineMissesEverything", {"CPU", "CPU", ""}, {"", "", "marked ^0"}},
+        Game{"ALineThatEndedEarly", {"CPUTN", "CPUTN", "CPU"}, {"", "", "marked ^3"}},
+        Game{"SeveralPlaces", {"CPUTNKPP", "CPUTNKPP", "CUTCKPPT"}, {"", "", "marked 3-5,7-8,^1"}}),
+    [](const ::testing::TestParamInfo<Game>& info) { return info.param.name; });
 
 } // namespace
 } // namespace ruk

@@ -22,19 +22,35 @@ inline bool marked(ui::Editor& editor, std::size_t line) {
             (1 << ui::TestoMarks::lineMarker)) != 0;
 }
 
-// The boxed bytes of a line, as "from-to" from the line's start, or "" when none.
-inline std::string box(ui::Editor& editor, std::size_t line) {
-    constexpr int indicator = ui::TestoMarks::boxIndicator;
+// The runs of `indicator` on a line, as "from-to" from the line's start, comma-separated.
+inline std::string runs(ui::Editor& editor, std::size_t line, int indicator, bool startsOnly) {
     const auto l = static_cast<Scintilla::Line>(line);
     const Scintilla::Position start = editor.PositionFromLine(l);
-    const Scintilla::Position end = editor.LineEndPosition(l);
-    const bool atStart = editor.IndicatorValueAt(indicator, start) != 0;
-    const Scintilla::Position from = atStart ? start : editor.IndicatorEnd(indicator, start);
-    if (from >= end || (!atStart && from <= start)) {
-        return {};
+    // A missing move after the line's last one is marked on its line end.
+    const Scintilla::Position stop = editor.LineEndPosition(l) + (startsOnly ? 1 : 0);
+    std::string text;
+    for (Scintilla::Position at = start; at < stop;) {
+        const Scintilla::Position end = std::min(stop, editor.IndicatorEnd(indicator, at));
+        if (end <= at) {
+            break;
+        }
+        if (editor.IndicatorValueAt(indicator, at) != 0) {
+            text += (text.empty() ? "" : ",") + std::string(startsOnly ? "^" : "") +
+                    std::to_string(at - start);
+            if (!startsOnly) {
+                text += "-" + std::to_string(end - start);
+            }
+        }
+        at = end;
     }
-    const Scintilla::Position to = std::min(end, editor.IndicatorEnd(indicator, from));
-    return std::to_string(from - start) + "-" + std::to_string(to - start);
+    return text;
+}
+
+// The boxed moves of a line, then where moves are missing: "4-5", "^5", "3-5,^7".
+inline std::string box(ui::Editor& editor, std::size_t line) {
+    const std::string boxes = runs(editor, line, ui::TestoMarks::boxIndicator, false);
+    const std::string gaps = runs(editor, line, ui::TestoMarks::gapIndicator, true);
+    return boxes + (boxes.empty() || gaps.empty() ? "" : ",") + gaps;
 }
 
 // Every line's margin text, mark and box, one line of text each, as the golden files hold them.

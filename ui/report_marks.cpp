@@ -2,6 +2,7 @@
 
 #include "report/differences.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ruk {
@@ -30,10 +31,26 @@ ReportMarks::Line ReportMarks::line(const TextLines& text, std::size_t index) co
         shown.kind = LineKind::move;
         shown.log = offset - 2;
         if (game.disagrees()) {
-            const std::string_view moves = text.line(index);
-            shown.disagrees = true;
-            shown.boxFrom = moveOffset(moves, game.firstDifference);
-            shown.boxTo = moves.size();
+            moveLines_.clear();
+            for (std::size_t log = 0; log < blocks_.files(); ++log) {
+                moveLines_.push_back(text.line(game.line + 2 + log));
+            }
+            const std::size_t reference = referenceLine(moveLines_);
+            const std::string_view moves = moveLines_[shown.log];
+            if (reference != noReference) {
+                shown.disagrees = moves != moveLines_[reference];
+                align(moves, moveLines_[reference], shown.differences);
+            } else {
+                // With the first log's line; the first log's own with the first that differs.
+                shown.disagrees = true;
+                std::size_t other = 0;
+                if (shown.log == 0) {
+                    while (other + 1 < moveLines_.size() && moveLines_[other] == moves) {
+                        ++other;
+                    }
+                }
+                align(moves, moveLines_[other], shown.differences);
+            }
         }
     } else {
         return shown;
@@ -72,6 +89,21 @@ std::size_t ReportMarks::previousDisagreement(std::size_t caretLine) const noexc
         block = blocks_.previousDisagreeing(npos); // round to the last
     }
     return block == npos ? npos : blocks_.blocks()[block].line;
+}
+
+std::size_t ReportMarks::disagreeingGames() const noexcept {
+    const auto blocks = blocks_.blocks();
+    return static_cast<std::size_t>(std::count_if(
+        blocks.begin(), blocks.end(), [](const ReportBlock& block) { return block.disagrees(); }));
+}
+
+std::size_t ReportMarks::disagreementIndex(std::size_t dealLine) const noexcept {
+    const auto blocks = blocks_.blocks();
+    const auto end = std::lower_bound(
+        blocks.begin(), blocks.end(), dealLine,
+        [](const ReportBlock& block, std::size_t line) { return block.line < line; });
+    return static_cast<std::size_t>(std::count_if(
+        blocks.begin(), end, [](const ReportBlock& block) { return block.disagrees(); }));
 }
 
 } // namespace ruk

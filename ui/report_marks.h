@@ -1,13 +1,16 @@
 // What a window shows beside and over a report's text, for display only (the text itself and
 // what Save as writes never change): the game's number beside its deal line and the log's file
-// name beside each move line, a mark on the move lines of a game whose logs disagree and a box
-// around each one's moves from the first difference on, and where F8 and Shift+F8 go. No GUI
-// toolkit: each window asks this for the lines it shows and draws them its own way.
+// name beside each move line; in a game whose logs disagree, a mark on the odd logs' move lines
+// (those that differ from the line most logs share, or every line when no line has a majority),
+// a box around each of their changed or added moves and a thin mark where moves are missing
+// (report/alignment.h); and where F8 and Shift+F8 go. No GUI toolkit: each window asks this for
+// the lines it shows and draws them its own way.
 //
 // The games are the blocks of report/blocks.h, found in the text as it stands; after an edit
 // only the lines around it are judged again.
 #pragma once
 
+#include "report/alignment.h"
 #include "report/blocks.h"
 
 #include <cstddef>
@@ -30,12 +33,13 @@ public:
         LineKind kind = LineKind::other;
         std::size_t game = 0; // the game's number, from 1 (deal and move lines)
         std::size_t log = 0;  // a move line's log, from 0
-        // A move line of a game whose logs disagree: marked as a whole.
+        // A move line of a disagreeing game that differs from the game's reference line (or
+        // any of its lines, when there is none): marked as a whole.
         bool disagrees = false;
-        // Its moves from the first difference on, as bytes boxFrom .. boxTo - 1 of the line;
-        // empty when the line ends before that move.
-        std::size_t boxFrom = 0;
-        std::size_t boxTo = 0;
+        // Where it differs, in bytes of the line: its changed or added moves (boxed) and where
+        // moves are missing. Aligned with the reference line; with none, with the first log's
+        // line (the first log's own, with the first line that differs from it).
+        LineAlignment differences;
     };
 
     // The report just shown: `text`, written for the logs named `logNames` in their order (one
@@ -46,8 +50,16 @@ public:
     // After an edit of the text (see ReportBlocks::edited). Throws std::bad_alloc only.
     void edited(const TextLines& text, std::size_t first, std::size_t removed, std::size_t added);
 
-    // How line `index` of `text` (the text as judged last) is shown. O(log games).
+    // How line `index` of `text` (the text as judged last) is shown. O(log games), and for the
+    // move line of a disagreeing game its alignment. Throws std::bad_alloc only.
     Line line(const TextLines& text, std::size_t index) const;
+
+    // The index of the game (from 0) whose block holds `line`, or npos.
+    std::size_t gameAt(std::size_t line) const noexcept { return blocks_.blockAt(line); }
+    // The number of disagreeing games, and the place (from 0) among them of the disagreeing game
+    // whose deal line is `dealLine`. O(games).
+    std::size_t disagreeingGames() const noexcept;
+    std::size_t disagreementIndex(std::size_t dealLine) const noexcept;
 
     // The text beside a line: the game's number beside its deal line, the log's name beside a
     // move line, nothing beside the others. Throws std::bad_alloc only.
@@ -74,6 +86,8 @@ public:
 private:
     std::vector<std::string> logNames_;
     ReportBlocks blocks_;
+    // Scratch room for the move lines of one game.
+    mutable std::vector<std::string_view> moveLines_;
 };
 
 } // namespace ruk

@@ -61,7 +61,9 @@ TestoMarks::TestoMarks(Editor& editor) : editor_(editor) {
     editor_.MarkerSetBack(lineMarker, lineColour);
     editor_.IndicSetStyle(boxIndicator, IndicatorStyle::Box);
     editor_.IndicSetFore(boxIndicator, boxColour);
-    editor_.SetIndicatorCurrent(boxIndicator);
+    // A small triangle under the place where moves are missing.
+    editor_.IndicSetStyle(gapIndicator, IndicatorStyle::Point);
+    editor_.IndicSetFore(gapIndicator, boxColour);
     editor_.SetIndicatorValue(1);
     // The margin's texts in the text's own font.
     const std::string font = editor_.StyleGetFont(defaultStyle);
@@ -209,22 +211,45 @@ void TestoMarks::refresh() {
 
         const Position start = editor_.PositionFromLine(l);
         const Position stop = editor_.LineEndPosition(l);
-        // Where a box starts in the line, if one does (with no box anywhere, the end of the run
-        // of no box is position 0).
-        const bool boxedAtStart = editor_.IndicatorValueAt(boxIndicator, start) != 0;
-        const Position boxStart = boxedAtStart ? start : editor_.IndicatorEnd(boxIndicator, start);
-        const bool boxed = boxStart < stop && (boxedAtStart || boxStart > start);
-        const Position boxEnd =
-            boxed ? std::min(stop, editor_.IndicatorEnd(boxIndicator, boxStart)) : boxStart;
-        const bool wanted = shown.boxFrom < shown.boxTo;
-        const Position wantedStart = start + static_cast<Position>(shown.boxFrom);
-        const Position wantedEnd = start + static_cast<Position>(shown.boxTo);
-        if (boxed != wanted || (wanted && (boxStart != wantedStart || boxEnd != wantedEnd))) {
-            editor_.IndicatorClearRange(start, stop - start);
-            if (wanted) {
-                editor_.IndicatorFillRange(wantedStart, wantedEnd - wantedStart);
-            }
+        setRuns(boxIndicator, start, stop, shown.differences.changed);
+        gapRuns_.clear();
+        for (const std::size_t at : shown.differences.missing) {
+            // On the character after the gap (the line end after a line's last move).
+            gapRuns_.push_back({at, at + 1});
         }
+        setRuns(gapIndicator, start, stop + (shown.differences.missing.empty() ? 0 : 1), gapRuns_);
+    }
+}
+
+void TestoMarks::setRuns(int indicator, Position start, Position stop,
+                         const std::vector<LineAlignment::Range>& wanted) {
+    // As they stand: the runs of `indicator` between start and stop, compared with those wanted
+    // as they are read, so that an unchanged line costs no redraw.
+    bool same = true;
+    std::size_t next = 0;
+    Position at = start;
+    while (at < stop) {
+        const bool on = editor_.IndicatorValueAt(indicator, at) != 0;
+        const Position end = std::min(stop, editor_.IndicatorEnd(indicator, at));
+        if (end <= at) {
+            break;
+        }
+        if (on) {
+            same = same && next < wanted.size() &&
+                   start + static_cast<Position>(wanted[next].from) == at &&
+                   start + static_cast<Position>(wanted[next].to) == end;
+            ++next;
+        }
+        at = end;
+    }
+    if (same && next == wanted.size()) {
+        return;
+    }
+    editor_.SetIndicatorCurrent(indicator);
+    editor_.IndicatorClearRange(start, stop - start);
+    for (const LineAlignment::Range& run : wanted) {
+        editor_.IndicatorFillRange(start + static_cast<Position>(run.from),
+                                   static_cast<Position>(run.to - run.from));
     }
 }
 
@@ -233,21 +258,42 @@ std::size_t TestoMarks::caretLine() {
 }
 
 void TestoMarks::goToNext() {
-    goTo(marks_.nextDisagreement(caretLine()));
+    const std::size_t from = caretLine();
+    const std::size_t to = marks_.nextDisagreement(from);
+    wrappedForward_ = true;
+    goTo(to, to != ReportMarks::npos && to <= from);
 }
 
 void TestoMarks::goToPrevious() {
-    goTo(marks_.previousDisagreement(caretLine()));
+    const std::size_t from = caretLine();
+    const std::size_t to = marks_.previousDisagreement(from);
+    wrappedForward_ = false;
+    goTo(to, to != ReportMarks::npos && to >= from);
 }
 
-void TestoMarks::goTo(std::size_t dealLine) {
+void TestoMarks::goTo(std::size_t dealLine, bool wrapped) {
     if (dealLine == ReportMarks::npos) {
         return;
     }
-    // The game's last line into view first, then its deal line, where the caret stays.
-    const auto last = static_cast<Line>(marks_.lastLineOf(dealLine));
-    editor_.GotoLine(std::min(last, editor_.LineCount() - 1));
-    editor_.GotoLine(static_cast<Line>(dealLine));
+    showInUpperThird(editor_, static_cast<Line>(dealLine));
+    // Where F8 has taken the person: the game, and its place among the disagreeing games.
+    std::string tip = "Game " + std::to_string(marks_.gameAt(dealLine) + 1) + ": " +
+                      std::to_string(marks_.disagreementIndex(dealLine) + 1) + " of " +
+                      std::to_string(marks_.disagreeingGames()) + " disagreeing games";
+    if (wrapped) {
+        tip += wrappedForward_ ? " (back to the first)" : " (round to the last)";
+    }
+    showTip(editor_, editor_.CurrentPos(), tip);
+}
+
+void showInUpperThird(Editor& editor, Line line) {
+    editor.GotoLine(line);
+    editor.SetFirstVisibleLine(std::max<Line>(0, line - editor.LinesOnScreen() / 3));
+}
+
+void showTip(Editor& editor, Position at, const std::string& text) {
+    editor.CallTipCancel();
+    editor.CallTipShow(at, text.c_str());
 }
 
 } // namespace ruk::ui

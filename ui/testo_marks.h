@@ -1,9 +1,10 @@
 // The report's marks in the text area, for display only (the text and what Save as writes never
 // change): a margin with the game's number beside its deal line and the log's name beside each
-// move line, a background on the move lines of a disagreeing game and a box around each one's
-// moves from the first difference on; and F8 and Shift+F8. What to show comes from ReportMarks
-// (ui/report_marks.h); this sets it through Scintilla's margin text, markers and indicators, the
-// same for both windows.
+// move line, a background on the odd logs' move lines of a disagreeing game, a box around their
+// changed or added moves and a small triangle where moves are missing; and F8 and Shift+F8,
+// which bring the game into the upper third of the view with a tip that says where it is. What to
+// show comes from ReportMarks (ui/report_marks.h); this sets it through Scintilla's margin text,
+// markers and indicators, the same for both windows.
 //
 // Why only the lines in view: a million-line report would need a million margin texts and as
 // many markers, which would cost more than showing the text. The lines in view are set again on
@@ -41,8 +42,9 @@ public:
     // The text area is now `width` pixels wide: the margin never takes more than a quarter of it.
     void resized(int width);
 
-    // F8 and Shift+F8: the caret to the deal line of the next or previous disagreeing game,
-    // scrolled into view with its move lines.
+    // F8 and Shift+F8: the caret to the deal line of the next or previous disagreeing game, in
+    // the upper third of the view, and a call tip beside it ("Game 17: 2 of 6 disagreeing games",
+    // and that it went round when it did).
     void goToNext();
     void goToPrevious();
 
@@ -53,6 +55,7 @@ public:
     // The marker and the indicator used, for tests.
     static constexpr int lineMarker = 0;
     static constexpr int boxIndicator = 8; // the first one for applications
+    static constexpr int gapIndicator = 9;
     static constexpr int textMargin = 0;
 
 private:
@@ -60,7 +63,11 @@ private:
     // Sets the marks of the lines in view.
     void refresh();
     void sizeMargin();
-    void goTo(std::size_t dealLine);
+    void goTo(std::size_t dealLine, bool wrapped);
+    // Sets the runs of `indicator` on the line from `start` to `stop` to `wanted` (bytes from
+    // start), when they are not so already.
+    void setRuns(int indicator, Scintilla::Position start, Scintilla::Position stop,
+                 const std::vector<LineAlignment::Range>& wanted);
     std::size_t caretLine();
     int widthOf(const std::string& text);
 
@@ -70,6 +77,13 @@ private:
     bool enabled_ = true;
     int areaWidth_ = 0;
     std::size_t sizedForGames_ = 0; // the game count the margin's width was last set for
+    bool wrappedForward_ = true;
+    std::vector<LineAlignment::Range> gapRuns_;
 };
+
+// Puts the caret at the start of `line` and the line in the upper third of the view.
+void showInUpperThird(Editor& editor, Scintilla::Line line);
+// A call tip with `text` at `at`: it goes at the next key or click.
+void showTip(Editor& editor, Scintilla::Position at, const std::string& text);
 
 } // namespace ruk::ui

@@ -628,7 +628,7 @@ private slots:
         QTRY_VERIFY(marked(*form, 2));
         QTRY_COMPARE(box(*form, 2), QStringLiteral("10-11"));
         QVERIFY(marked(*form, 3));
-        QCOMPARE(box(*form, 3), QString());
+        QCOMPARE(box(*form, 3), QStringLiteral("^10")); // two logs: each is odd to the other
         QVERIFY(!marked(*form, 7));
 
         // Taken back: it agrees again.

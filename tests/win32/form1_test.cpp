@@ -620,7 +620,7 @@ TEST_F(Form1Test, MarksFollowTypingAndTakingBack) {
     typeAtCaret(L"P");
     marks = marksShown(8);
     EXPECT_EQ(marks[2], "match42_CK.log|marked|10-11");
-    EXPECT_EQ(marks[3], "match42_NK.log|marked|");
+    EXPECT_EQ(marks[3], "match42_NK.log|marked|^10"); // two logs: each is odd to the other
     EXPECT_EQ(marks[7], "match42_CK.log||");
 
     // Taken back: it agrees again, and a second undo goes no further than the report.
