@@ -26,8 +26,7 @@ inline bool marked(ui::Editor& editor, std::size_t line) {
 inline std::string runs(ui::Editor& editor, std::size_t line, int indicator, bool startsOnly) {
     const auto l = static_cast<Scintilla::Line>(line);
     const Scintilla::Position start = editor.PositionFromLine(l);
-    // A missing move after the line's last one is marked on its line end.
-    const Scintilla::Position stop = editor.LineEndPosition(l) + (startsOnly ? 1 : 0);
+    const Scintilla::Position stop = editor.LineEndPosition(l);
     std::string text;
     for (Scintilla::Position at = start; at < stop;) {
         const Scintilla::Position end = std::min(stop, editor.IndicatorEnd(indicator, at));
@@ -42,6 +41,10 @@ inline std::string runs(ui::Editor& editor, std::size_t line, int indicator, boo
             }
         }
         at = end;
+    }
+    // Missing after the line's last move: marked after the line's end.
+    if (startsOnly && !editor.EOLAnnotationGetText(l).empty()) {
+        text += (text.empty() ? "^" : ",^") + std::to_string(stop - start);
     }
     return text;
 }

@@ -87,6 +87,15 @@ wait_for_window() {
     return 1
 }
 
+# wait_until_only WINDOW TITLE: succeeds once WINDOW is the only visible window titled TITLE.
+wait_until_only() {
+    for _ in $(seq 300); do
+        [ "$(windows_titled "$2")" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # wait_until_gone TITLE [SECONDS]: succeeds once no visible window has exactly that title.
 wait_until_gone() {
     local title=$1 tries=$((${2:-30} * 10))

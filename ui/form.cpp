@@ -61,6 +61,7 @@ void Form::open() {
 }
 
 void Form::openLogs(const std::vector<std::string>& paths) {
+    lastLogs_ = paths;
     std::string error;
     {
         const Busy busy(face_);
@@ -118,7 +119,114 @@ void Form::perform(Command command) {
     case Command::openFileMenu:
         face_.openFileMenu();
         break;
+    case Command::find:
+        if (const Position selected = editor_.SelectionEnd() - editor_.SelectionStart();
+            selected > 0 && editor_.LineFromPosition(editor_.SelectionStart()) ==
+                                editor_.LineFromPosition(editor_.SelectionEnd())) {
+            lastSearch_.text = editor_.GetSelText(); // what is selected on one line, to find
+        }
+        face_.openFind(lastSearch_);
+        break;
+    case Command::findNext:
+    case Command::findPrevious:
+        if (lastSearch_.text.empty()) {
+            face_.openFind(lastSearch_);
+        } else {
+            Search search = lastSearch_;
+            search.down = command == Command::findNext;
+            find(search);
+        }
+        break;
+    case Command::goToGame:
+        goToGame();
+        break;
+    case Command::reload:
+        reload();
+        break;
     }
+}
+
+Found Form::find(const Search& search) {
+    lastSearch_ = search;
+    if (search.text.empty()) {
+        return Found::nothing;
+    }
+    const auto length = static_cast<Position>(search.text.size());
+    editor_.SetSearchFlags(search.matchCase ? FindOption::MatchCase : FindOption::None);
+    const Position start = editor_.SelectionStart();
+    const Position end = editor_.SelectionEnd();
+    const Position last = editor_.Length();
+    // Down: from the selection's end to the end, then from the start. Up: from the selection's
+    // start back to the start, then from the end (a target that runs backwards searches up).
+    const auto look = [&](Position from, Position to) {
+        editor_.SetTargetRange(from, to);
+        return editor_.SearchInTarget(length, search.text.c_str()) >= 0;
+    };
+    Found found = Found::there;
+    if (!(search.down ? look(end, last) : look(start, 0))) {
+        found = (search.down ? look(0, end) : look(last, start)) ? Found::afterWrapping
+                                                                 : Found::nothing;
+    }
+    if (found == Found::nothing) {
+        showTip(editor_, editor_.CurrentPos(),
+                std::string(texts::notFoundBefore) + search.text +
+                    std::string(texts::notFoundAfter));
+        return found;
+    }
+    const Position from = editor_.TargetStart();
+    const Position to = editor_.TargetEnd();
+    editor_.SetSel(search.down ? from : to, search.down ? to : from);
+    editor_.ScrollRange(to, from);
+    if (found == Found::afterWrapping) {
+        showTip(editor_, from, std::string(search.down ? texts::wrappedDown : texts::wrappedUp));
+    }
+    return found;
+}
+
+void Form::goToGame() {
+    const std::size_t games = marks_.marks().games();
+    if (games == 0) {
+        return;
+    }
+    const std::string prompt =
+        std::string(texts::goToPrompt) + " (1 to " + std::to_string(games) + ")";
+    const std::optional<long long> number =
+        prompts.askNumber(prompt, texts::goToCaption, 1, static_cast<long long>(games));
+    if (!number || *number < 1 || static_cast<unsigned long long>(*number) > games) {
+        return;
+    }
+    const std::size_t dealLine = marks_.marks().blocks().blocks()[*number - 1].line;
+    showInUpperThird(editor_, static_cast<Line>(dealLine));
+}
+
+void Form::reload() {
+    if (lastLogs_.empty()) {
+        return;
+    }
+    if (editor_.Modify() && !prompts.askNoYes(texts::reloadQuestion, texts::reloadCaption)) {
+        return;
+    }
+    // Where the caret and the view are: the game, the line within it and the column.
+    const Position caret = editor_.CurrentPos();
+    const auto line = static_cast<std::size_t>(editor_.LineFromPosition(caret));
+    const Position column = caret - editor_.PositionFromLine(static_cast<Line>(line));
+    const Line firstVisible = editor_.FirstVisibleLine();
+    const std::size_t game = marks_.marks().gameAt(line);
+    const std::size_t withinGame =
+        game == ReportMarks::npos ? 0 : line - marks_.marks().blocks().blocks()[game].line;
+
+    const std::vector<std::string> logs = lastLogs_;
+    openLogs(logs);
+
+    std::size_t target = line;
+    if (game != ReportMarks::npos && game < marks_.marks().games()) {
+        target = marks_.marks().blocks().blocks()[game].line + withinGame;
+    }
+    const Line lastLine = editor_.LineCount() - 1;
+    const Line to = std::min(static_cast<Line>(target), lastLine);
+    const Position lineStart = editor_.PositionFromLine(to);
+    editor_.GotoPos(std::min(lineStart + column, editor_.LineEndPosition(to)));
+    editor_.SetFirstVisibleLine(std::max<Line>(0, firstVisible + to - static_cast<Line>(line)));
 }
 
 void Form::run(const std::function<void()>& command) {

@@ -8,6 +8,7 @@
 #include "ui/keys.h"
 #include "ui/scintilla.h"
 #include "ui/testo_marks.h"
+#include "ui/texts.h"
 
 #include <deque>
 #include <functional>
@@ -30,9 +31,26 @@ struct Prompts {
     // A modal question with the buttons Yes (the default) and No (also Escape); true only for
     // Yes.
     std::function<bool(std::string_view text, std::string_view caption)> askYesNo;
+    // The same with No the default (Return and Escape both answer No): for what loses work.
+    std::function<bool(std::string_view text, std::string_view caption)> askNoYes;
+    // A whole number from `least` to `most`, asked in a modal box (Return accepts); nothing when
+    // cancelled.
+    std::function<std::optional<long long>(std::string_view text, std::string_view caption,
+                                           long long least, long long most)>
+        askNumber;
     // The modal error box.
     std::function<void(std::string_view text)> showError;
 };
+
+// What the find box looks for.
+struct Search {
+    std::string text; // UTF-8
+    bool matchCase = false;
+    bool down = true;
+};
+
+// What a search found.
+enum class Found { there, afterWrapping, nothing };
 
 // What only the window's toolkit can do for the flow.
 class Face {
@@ -46,6 +64,10 @@ public:
     virtual void endProgram() = 0;
     // Opens the menu "File" from the keyboard.
     virtual void openFileMenu() = 0;
+    // Shows the window's find box, modeless, filled with `search`; its Return (or "Find Next")
+    // calls Form::find with what it holds, and Escape closes it, leaving the text found
+    // selected in the report.
+    virtual void openFind(const Search& search) = 0;
 };
 
 // The font of the text area: a family and a size in points.
@@ -72,6 +94,19 @@ public:
     void quit();
     // A key of keys.h.
     void perform(Command command);
+
+    // Looks for `search` from the selection on (down: from its end to the end of the text; up:
+    // from its start back), going round once when it gets to the end; selects what it found and
+    // brings it into view. A search that went round or found nothing says so in a tip. Keeps
+    // `search` for F3 and Shift+F3. Throws Scintilla::Failure.
+    Found find(const Search& search);
+    // Ctrl+G: asks for a game's number and puts the caret at the start of its deal line, in the
+    // upper third of the view.
+    void goToGame();
+    // F5: reads the logs of the last Open, drop or command line again, as Open would, and keeps
+    // the caret on the same game and line (on the same line, outside every game); first asks
+    // whether to drop the edits, when the text was edited since it was shown.
+    void reload();
 
     // What Open does once the logs are chosen: clears the output, reads the logs at `paths` (full
     // paths, in this order) and shows their report, or the error box that names the log that
@@ -116,6 +151,9 @@ private:
     // back as those bytes.
     bool eightBit_ = false;
     std::deque<std::vector<std::string>> pendingOpens_;
+    // The logs last opened (or tried), for F5.
+    std::vector<std::string> lastLogs_;
+    Search lastSearch_;
 };
 
 } // namespace ruk::ui

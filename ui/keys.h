@@ -6,12 +6,17 @@
 
 namespace ruk::ui {
 
-enum class Key { f8, f10, letterF };
+enum class Key { f3, f5, f8, f10, letterF, letterG };
 
 enum class Command {
     nextDisagreement,     // the deal line of the next game whose logs disagree
     previousDisagreement, // and of the previous one
     openFileMenu,         // the menu "File" opened from the keyboard
+    find,                 // the find box
+    findNext,             // the text last looked for, again, down the report
+    findPrevious,         // and up it
+    goToGame,             // asks for a game's number and goes to its deal line
+    reload,               // reads the logs of the last Open again
 };
 
 struct KeyBinding {
@@ -29,6 +34,11 @@ inline constexpr std::array keyBindings{
     // the Qt window binds both.
     KeyBinding{Key::f10, false, false, false, Command::openFileMenu},
     KeyBinding{Key::letterF, false, false, true, Command::openFileMenu},
+    KeyBinding{Key::letterF, false, true, false, Command::find},
+    KeyBinding{Key::f3, false, false, false, Command::findNext},
+    KeyBinding{Key::f3, true, false, false, Command::findPrevious},
+    KeyBinding{Key::letterG, false, true, false, Command::goToGame},
+    KeyBinding{Key::f5, false, false, false, Command::reload},
 };
 
 } // namespace ruk::ui

@@ -19,6 +19,7 @@ constexpr Colour marginBack = rgb(240, 240, 240); // the window's own grey
 constexpr Colour marginFore = rgb(64, 64, 64);
 constexpr int marginPadding = 8;                      // pixels beside the margin's widest text
 constexpr std::string_view ellipsis = "\xE2\x80\xA6"; // …
+constexpr const char* missingMark = "\xE2\x80\xB8";   // ‸, a caret where moves are missing
 
 bool isContinuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -61,6 +62,7 @@ TestoMarks::TestoMarks(Editor& editor) : editor_(editor) {
     editor_.MarkerSetBack(lineMarker, lineColour);
     editor_.IndicSetStyle(boxIndicator, IndicatorStyle::Box);
     editor_.IndicSetFore(boxIndicator, boxColour);
+    editor_.IndicSetOutlineAlpha(boxIndicator, Alpha::Opaque);
     // A small triangle under the place where moves are missing.
     editor_.IndicSetStyle(gapIndicator, IndicatorStyle::Point);
     editor_.IndicSetFore(gapIndicator, boxColour);
@@ -71,6 +73,12 @@ TestoMarks::TestoMarks(Editor& editor) : editor_(editor) {
     editor_.StyleSetSizeFractional(marginStyle, editor_.StyleGetSizeFractional(defaultStyle));
     editor_.StyleSetBack(marginStyle, marginBack);
     editor_.StyleSetFore(marginStyle, marginFore);
+    // The mark after a line that lacks its last moves: the box's red, in the text's font.
+    editor_.StyleSetFont(missingStyle, font.c_str());
+    editor_.StyleSetSizeFractional(missingStyle, editor_.StyleGetSizeFractional(defaultStyle));
+    editor_.StyleSetFore(missingStyle, boxColour);
+    editor_.StyleSetBold(missingStyle, true);
+    editor_.EOLAnnotationSetVisible(EOLAnnotationVisible::Standard);
 }
 
 void TestoMarks::forget() {
@@ -212,12 +220,25 @@ void TestoMarks::refresh() {
         const Position start = editor_.PositionFromLine(l);
         const Position stop = editor_.LineEndPosition(l);
         setRuns(boxIndicator, start, stop, shown.differences.changed);
+        // A gap inside the line: a triangle under the move after it. After the line's last
+        // move, where no character is drawn: a thin mark after the line's end.
         gapRuns_.clear();
+        bool missingAtEnd = false;
         for (const std::size_t at : shown.differences.missing) {
-            // On the character after the gap (the line end after a line's last move).
-            gapRuns_.push_back({at, at + 1});
+            if (start + static_cast<Position>(at) < stop) {
+                gapRuns_.push_back({at, at + 1});
+            } else {
+                missingAtEnd = true;
+            }
         }
-        setRuns(gapIndicator, start, stop + (shown.differences.missing.empty() ? 0 : 1), gapRuns_);
+        setRuns(gapIndicator, start, stop, gapRuns_);
+        const bool markedAtEnd = !editor_.EOLAnnotationGetText(l).empty();
+        if (missingAtEnd != markedAtEnd) {
+            editor_.EOLAnnotationSetText(l, missingAtEnd ? missingMark : nullptr);
+            if (missingAtEnd) {
+                editor_.EOLAnnotationSetStyle(l, missingStyle);
+            }
+        }
     }
 }
 

@@ -56,6 +56,7 @@ public:
     static constexpr int lineMarker = 0;
     static constexpr int boxIndicator = 8; // the first one for applications
     static constexpr int gapIndicator = 9;
+    static constexpr int missingStyle = 40; // the mark after a line that lacks its last moves
     static constexpr int textMargin = 0;
 
 private:

@@ -122,6 +122,55 @@ done
 rm -f "$marks_shot"
 import -window root "$marks_shot"
 check "screenshot of the marks taken" test -s "$marks_shot"
+
+# save_as NAME: File > Save as NAME.txt, waited for.
+save_as() {
+    menu 2
+    local dialog
+    dialog=$(wait_for_window "Save As")
+    type_text "$dialog" "$1"
+    keys "$dialog" Return
+    wait_for_file "$work/$1.txt"
+}
+marked_report="$here/../golden/match42_with_replay.txt"
+# Ctrl+G, game 3: the caret at the start of its deal line (line 13), where a letter lands.
+keys "$window" ctrl+g
+box=$(wait_for_window "Go to game")
+check "Ctrl+G asks for a game's number" test -n "$box"
+[ -n "$box" ] && keys "$box" ctrl+a 3 Return
+type_text "$window" G
+save_as goto
+sed '13s/^/G/' "$marked_report" >"$work/goto-expected.txt"
+check "  and puts the caret on that game's deal line" same "$work/goto.txt" "$work/goto-expected.txt"
+# Ctrl+F: the find box; Return finds the next NKP (in the odd log of game 3), Escape closes the
+# box and leaves it selected, so that a typed letter replaces it.
+keys "$window" ctrl+f
+box=$(wait_for_window Find)
+check "Ctrl+F opens the find box" test -n "$box"
+[ -n "$box" ] && type_text "$box" NKP && keys "$box" Return Escape
+check "Escape closes it" wait_until_gone Find
+type_text "$window" W
+save_as found
+sed -e '13s/^/G/' -e '17s/NKP/W/' "$marked_report" >"$work/found-expected.txt"
+check "  Return found the text and left it selected" same "$work/found.txt" \
+    "$work/found-expected.txt"
+# F5 after the odd log changed on disk: edits were made, so it asks first (No the default:
+# Return keeps them); then Alt+Y reads the logs again.
+cp "$work/match42_NK.log" "$work/match42_replay_NK.log"
+keys "$window" F5
+box=$(wait_for_window Ruk 30 "$window")
+check "F5 after edits asks first" test -n "$box"
+[ -n "$box" ] && keys "$box" Return
+check "  and Return (No) keeps the edits" wait_until_only "$window" Ruk
+keys "$window" F5
+box=$(wait_for_window Ruk 30 "$window")
+[ -n "$box" ] && keys "$box" alt+y
+check "  and Yes reads the logs again" wait_until_only "$window" Ruk
+save_as reloaded
+awk 'NR == 5 || NR == 11 || NR == 17 { print previous; next } { previous = $0; print }' \
+    "$marked_report" >"$work/reloaded-expected.txt"
+check "  the report of the logs as they now are" same "$work/reloaded.txt" \
+    "$work/reloaded-expected.txt"
 menu 3
 box=$(wait_for_window Confirm)
 [ -n "$box" ] && keys "$box" Return

@@ -4,16 +4,19 @@
 #include "app/report_text.h"
 #include "shown_marks.h"
 #include "temp_dir.h"
+#include "ui/qt/find_dialog.h"
 #include "ui/qt/form1.h"
 #include "ui/qt/logs_dialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -22,6 +25,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -799,6 +803,132 @@ private slots:
             QVERIFY2(window == &form || !window->isVisible(),
                      qPrintable(window->metaObject()->className()));
         }
+    }
+
+    // Ctrl+F opens the find box; Return finds, Escape closes it and leaves the text found
+    // selected, so that typing replaces it. F3 and Shift+F3 find again down and up; going round
+    // and finding nothing say so in a tip.
+    void findBoxAndF3() {
+        auto form = makeForm(QStringList{ck_, nk_});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->FileOpen->trigger();
+        QTest::keyClick(form->Testo, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(form->findDialog != nullptr && form->findDialog->isVisible());
+        ruk::FindDialog& box = *form->findDialog;
+        QVERIFY(box.down->isChecked());
+        box.text->setText(QStringLiteral("ck"));
+        QTest::keyClick(box.text, Qt::Key_Return);
+        // Not matching case: the "CK" that ends the first deal line.
+        QCOMPARE(QString::fromStdString(editor(*form).GetSelText()), QStringLiteral("CK"));
+        QCOMPARE(caretLine(*form), 0);
+        box.matchCase->setChecked(true);
+        QTest::keyClick(box.text, Qt::Key_Return);
+        QVERIFY(editor(*form).CallTipActive()); // "ck" is nowhere
+        QTest::keyClick(&box, Qt::Key_Escape);
+        QTRY_VERIFY(!box.isVisible());
+        QTRY_VERIFY(form->Testo->hasFocus());
+        QCOMPARE(QString::fromStdString(editor(*form).GetSelText()), QStringLiteral("CK"));
+
+        // F3 again: the next CK, down; Shift+F3: back up.
+        box.matchCase->setChecked(false);
+        form->form().find({"CK", true, true});
+        const int first = caretLine(*form);
+        QTest::keyClick(form->Testo, Qt::Key_F3);
+        const int second = caretLine(*form);
+        QVERIFY(second > first);
+        QTest::keyClick(form->Testo, Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(caretLine(*form), first);
+        // From the last one down, round to the first, with a tip.
+        editor(*form).DocumentEnd();
+        QTest::keyClick(form->Testo, Qt::Key_F3);
+        QCOMPARE(caretLine(*form), 0);
+        QVERIFY(editor(*form).CallTipActive());
+        // Typing replaces what was found; the report is otherwise the same.
+        QTest::keyClicks(form->Testo, "X");
+        std::string edited = readBytes(golden_);
+        edited.replace(edited.find("CK"), 2, "X");
+        QCOMPARE(form->outputBytes(), edited);
+    }
+
+    // Ctrl+G asks for a game's number and puts the caret on its deal line.
+    void goToGame() {
+        auto form = makeForm(QStringList{ck_, nk_, replay_});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->FileOpen->trigger();
+        QTimer::singleShot(0, form.get(), [] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Go to game"));
+            box->setIntValue(3);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::keyClick(form->Testo, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(caretLine(*form), 12); // game 3's deal line
+        QCOMPARE(editor(*form).CurrentPos(), editor(*form).PositionFromLine(12));
+    }
+
+    // F5 reads the logs again: a log changed on disk changes the report, and the caret stays on
+    // the same game and line. After an edit it asks first, No the default.
+    void reloadReadsTheLogsAgain() {
+        const QString log = file("reloaded_NK.log");
+        std::filesystem::copy_file(nk_.toStdString(), log.toStdString(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        auto form = makeForm(QStringList{ck_, log});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->FileOpen->trigger();
+        ruk::testing::putCaret(editor(*form), 8, 2); // game 2, its second move line
+        std::filesystem::copy_file(replay_.toStdString(), log.toStdString(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        QTest::keyClick(form->Testo, Qt::Key_F5);
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(form->outputBytes(), reportOf({ck_, log}, *dir_));
+        QCOMPARE(caretLine(*form), 8);
+        QTRY_VERIFY(marked(*form, 8));
+
+        // Edited: the question, answered No (the default), keeps the edit.
+        QTest::keyClicks(form->Testo, "Z");
+        QStringList asked;
+        form->prompts.askNoYes = [&asked](std::string_view text, std::string_view caption) {
+            asked << shown(caption) + QStringLiteral(": ") + shown(text);
+            return false;
+        };
+        QTest::keyClick(form->Testo, Qt::Key_F5);
+        QCOMPARE(asked,
+                 QStringList{QStringLiteral("Ruk: Discard your edits and read the logs again?")});
+        QVERIFY(form->outputBytes() != reportOf({ck_, log}, *dir_));
+    }
+
+    // The real question box of F5: No is the default button and the answer of Escape.
+    void reloadQuestionDefaultsToNo() {
+        TForm1 form;
+        for (const auto key : {Qt::Key_Return, Qt::Key_Escape}) {
+            whenBoxShows(&form, [key](QMessageBox* box) {
+                QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+                QTest::keyClick(box, key);
+            });
+            QVERIFY(!form.prompts.askNoYes("Discard?", "Ruk"));
+        }
+    }
+
+    // F8 brings the game into the upper third with a tip saying where it is, and says when it
+    // went round to the first.
+    void f8TellsWhereItIs() {
+        auto form = makeForm(QStringList{ck_, nk_, replay_});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->FileOpen->trigger();
+        for (const int line : {6, 12}) {
+            QTest::keyClick(form->Testo, Qt::Key_F8);
+            QCOMPARE(caretLine(*form), line);
+            QVERIFY(editor(*form).CallTipActive());
+        }
+        QCOMPARE(caretLine(*form), 12);
+        QTest::keyClick(form->Testo, Qt::Key_F8);
+        QCOMPARE(caretLine(*form), 0);
+        QVERIFY(editor(*form).CallTipActive());
     }
 
     void closingTheWindowEndsWithoutAQuestion() {

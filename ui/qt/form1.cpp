@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/program_options.h"
 #include "ui/layout.h"
+#include "ui/qt/find_dialog.h"
 #include "ui/qt/logs_dialog.h"
 
 #include <QAbstractItemView>
@@ -16,6 +17,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -28,6 +30,7 @@
 #include "ScintillaEditBase.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace ruk {
@@ -67,6 +70,15 @@ QString text(std::string_view utf8) {
 QKeySequence keySequence(const ui::KeyBinding& binding) {
     int key = 0;
     switch (binding.key) {
+    case ui::Key::f3:
+        key = Qt::Key_F3;
+        break;
+    case ui::Key::f5:
+        key = Qt::Key_F5;
+        break;
+    case ui::Key::letterG:
+        key = Qt::Key_G;
+        break;
     case ui::Key::f8:
         key = Qt::Key_F8;
         break;
@@ -235,6 +247,28 @@ void TForm1::setUpDialogs() {
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     };
+    prompts.askNoYes = [this](std::string_view question, std::string_view caption) {
+        QMessageBox box(QMessageBox::Question, text(caption), text(question),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    };
+    prompts.askNumber = [this](std::string_view label, std::string_view caption, long long least,
+                               long long most) -> std::optional<long long> {
+        QInputDialog box(this);
+        box.setObjectName(QStringLiteral("NumberBox"));
+        box.setWindowTitle(text(caption));
+        box.setLabelText(text(label));
+        box.setInputMode(QInputDialog::IntInput);
+        box.setIntRange(static_cast<int>(least),
+                        static_cast<int>(std::min<long long>(most, INT_MAX)));
+        box.setIntValue(static_cast<int>(least));
+        if (box.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        return box.intValue();
+    };
     prompts.showError = [this](std::string_view message) {
         QMessageBox box(QMessageBox::Critical, text(commands::errorBoxCaption), text(message),
                         QMessageBox::Ok, this);
@@ -285,6 +319,20 @@ void TForm1::endProgram() {
 
 void TForm1::openFileMenu() {
     MainMenu1->setActiveAction(FileMenu->menuAction());
+}
+
+void TForm1::openFind(const ui::Search& search) {
+    if (findDialog == nullptr) {
+        findDialog = new FindDialog(this, [this](const ui::Search& wanted) {
+            form_->run([this, &wanted] { form_->find(wanted); });
+        });
+        // Closed with Escape: back to the report, what was found still selected.
+        connect(findDialog, &QDialog::rejected, this, [this] {
+            activateWindow();
+            Testo->setFocus();
+        });
+    }
+    findDialog->open(search);
 }
 
 bool TForm1::acceptsDrop(const QMimeData* data) const {

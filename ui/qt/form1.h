@@ -20,6 +20,7 @@ class ScintillaEditBase;
 
 namespace ruk {
 
+class FindDialog;
 class LogsDialog;
 
 // Names the application ("ruk", for the desktop entry and the window class). Call once, right
@@ -46,6 +47,7 @@ public:
     // The components, named as the window's own design names them.
     ScintillaEditBase* Testo;
     LogsDialog* OpenDialog1;
+    FindDialog* findDialog = nullptr; // made on the first Ctrl+F
     QFileDialog* SaveDialog1;
     QMenuBar* MainMenu1;
     QMenu* FileMenu;
@@ -84,6 +86,7 @@ private:
     void post() override;
     void endProgram() override;
     void openFileMenu() override;
+    void openFind(const ui::Search& search) override;
 
     void setUpMenu();
     void setUpKeys();

@@ -1,0 +1,31 @@
+// The texts of the windows' own boxes beyond the menu's commands (app/commands.h holds those):
+// the find box, the go-to box, F5's question and the tips. UTF-8.
+#pragma once
+
+#include <string_view>
+
+namespace ruk::ui::texts {
+
+inline constexpr std::string_view findCaption = "Find";
+inline constexpr std::string_view findWhat = "Find what:";
+inline constexpr std::string_view matchCase = "Match case";
+inline constexpr std::string_view direction = "Direction";
+inline constexpr std::string_view up = "Up";
+inline constexpr std::string_view down = "Down";
+inline constexpr std::string_view findNext = "Find Next";
+inline constexpr std::string_view cancel = "Cancel";
+
+inline constexpr std::string_view goToCaption = "Go to game";
+inline constexpr std::string_view goToPrompt = "Game number:";
+
+inline constexpr std::string_view reloadQuestion = "Discard your edits and read the logs again?";
+inline constexpr std::string_view reloadCaption = "Ruk";
+
+// The tips of a search.
+inline constexpr std::string_view wrappedDown =
+    "Passed the end of the report; found from the start";
+inline constexpr std::string_view wrappedUp = "Passed the start of the report; found from the end";
+inline constexpr std::string_view notFoundBefore = "Cannot find \"";
+inline constexpr std::string_view notFoundAfter = "\"";
+
+} // namespace ruk::ui::texts
