@@ -33,6 +33,7 @@ for size in 43 435; do
     rm -f "$out"
     read -r window_t marked_t window_lines core_t letter_t letter_marked_t break_t \
         break_marked_t games disagreeing judge_ms edit_us add_us letter_top_t letter_end_t \
+        find_ms reload_t \
         < <("$window_exe" "$runs" "${logs[@]}")
     echo "$size MB of logs, $lines report lines (window shows $window_lines)," \
         "$games games of which $disagreeing disagree:"
@@ -49,6 +50,9 @@ for size in 43 435; do
     printf ' line break %.2f ms marked, %.2f ms unmarked\n' "$break_marked_t" "$break_t"
     printf '  a letter, marked, at the top %.2f ms, at the end %.2f ms (goal: at most 16 ms)\n' \
         "$letter_top_t" "$letter_end_t"
+    printf '  find of the last deal line from the start %.2f ms (goal: under 100 ms)\n' "$find_ms"
+    printf '  F5, read again and shown with marks %.3f s (goal: no slower than Open, %.3f s)\n' \
+        "$reload_t" "$marked_t"
     printf '  judging the report without the window: all of it %.1f ms; again around an edited' \
         "$judge_ms"
     printf ' line %.1f us, around an added line %.1f us\n' "$edit_us" "$add_us"

@@ -109,6 +109,8 @@ void Form::quit() {
 }
 
 void Form::perform(Command command) {
+    // A key of the window's own never reaches the editor, which would end its tip itself.
+    editor_.CallTipCancel();
     switch (command) {
     case Command::nextDisagreement:
         marks_.goToNext();
@@ -147,6 +149,7 @@ void Form::perform(Command command) {
 }
 
 Found Form::find(const Search& search) {
+    editor_.CallTipCancel(); // the tip of a search before
     lastSearch_ = search;
     if (search.text.empty()) {
         return Found::nothing;
@@ -189,7 +192,7 @@ void Form::goToGame() {
         return;
     }
     const std::string prompt =
-        std::string(texts::goToPrompt) + " (1 to " + std::to_string(games) + ")";
+        std::string(texts::goToPrompt) + " (1 to " + std::to_string(games) + "):";
     const std::optional<long long> number =
         prompts.askNumber(prompt, texts::goToCaption, 1, static_cast<long long>(games));
     if (!number || *number < 1 || static_cast<unsigned long long>(*number) > games) {

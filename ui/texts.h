@@ -16,7 +16,7 @@ inline constexpr std::string_view findNext = "Find Next";
 inline constexpr std::string_view cancel = "Cancel";
 
 inline constexpr std::string_view goToCaption = "Go to game";
-inline constexpr std::string_view goToPrompt = "Game number:";
+inline constexpr std::string_view goToPrompt = "Game number"; // then the range and ":"
 
 inline constexpr std::string_view reloadQuestion = "Discard your edits and read the logs again?";
 inline constexpr std::string_view reloadCaption = "Ruk";

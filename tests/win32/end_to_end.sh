@@ -62,15 +62,6 @@ wait_for_menu() {
     return 1
 }
 
-# wait_until_only WINDOW TITLE: succeeds once WINDOW is the only visible window titled TITLE.
-wait_until_only() {
-    for _ in $(seq 300); do
-        [ "$(windows_titled "$2")" = "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # menu ITEM: F10 and Down open File; Down moves to its ITEM-th item; Return picks it.
 menu() {
     keys "$window" F10 Down

@@ -1,8 +1,8 @@
 // The native window, created for real and driven through its menu commands and keys: its layout,
 // Open, Save as and Quit with the file dialogs answered in the person's place, how Testo shows
-// and saves the report's bytes, the marks of disagreeing games and their margin, F8, the menu
-// from the keyboard, logs dropped on the window or named on its command line, and the real
-// message boxes answered with keys.
+// and saves the report's bytes, the marks of disagreeing games and their margin, F8, the find box,
+// Ctrl+G and F5, the menu from the keyboard, logs dropped on the window or named on its command
+// line, and the real message boxes and number box answered with keys.
 #include "app/commands.h"
 #include "report/report.h"
 #include "shown_marks.h"
@@ -12,10 +12,12 @@
 #include "ui/win32/file_dialogs.h"
 #include "ui/win32/form1.h"
 #include "ui/win32/message_boxes.h"
+#include "ui/win32/number_box.h"
 #include "ui/win32/wide.h"
 
 #include <windows.h>
 
+#include <dlgs.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -110,6 +112,13 @@ protected:
             questions_.push_back(std::string(caption) + ": " + std::string(text));
             return answer_;
         };
+        form_->prompts.askNoYes = form_->prompts.askYesNo;
+        form_->prompts.askNumber = [this](std::string_view text, std::string_view caption,
+                                          long long least, long long most) {
+            questions_.push_back(std::string(caption) + ": " + std::string(text) + " " +
+                                 std::to_string(least) + "-" + std::to_string(most));
+            return number_;
+        };
         form_->prompts.showError = [this](std::string_view text) { errors_.emplace_back(text); };
     }
 
@@ -140,23 +149,27 @@ protected:
         }
     }
 
-    // Presses `key` in Testo as the message loop hands it on: the window's keys first.
-    bool press(WPARAM key, bool shift = false) const {
+    // Presses `key` in `target` (Testo when null) as the message loop hands it on: the window's
+    // keys first, then the find box's. True when the window's keys took it.
+    bool press(WPARAM key, bool shift = false, bool control = false, HWND target = nullptr) const {
+        target = target != nullptr ? target : form_->Testo.handle();
         BYTE keys[256] = {};
         GetKeyboardState(keys);
         keys[VK_SHIFT] = shift ? 0x80 : 0;
+        keys[VK_CONTROL] = control ? 0x80 : 0;
         SetKeyboardState(keys);
-        MSG message{form_->Testo.handle(), WM_KEYDOWN, key, 1, GetTickCount(), {}};
+        MSG message{target, WM_KEYDOWN, key, 1, GetTickCount(), {}};
         const bool taken = form_->translateAccelerator(message);
-        if (!taken) {
+        if (!taken && !form_->isDialogMessage(message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
             MSG typed;
-            while (PeekMessageW(&typed, form_->Testo.handle(), WM_CHAR, WM_CHAR, PM_REMOVE)) {
+            while (PeekMessageW(&typed, target, WM_CHAR, WM_CHAR, PM_REMOVE)) {
                 DispatchMessageW(&typed);
             }
         }
         keys[VK_SHIFT] = 0;
+        keys[VK_CONTROL] = 0;
         SetKeyboardState(keys);
         return taken;
     }
@@ -184,6 +197,7 @@ protected:
     std::unique_ptr<TForm1> form_;
     std::optional<std::vector<std::string>> logs_;
     std::optional<std::string> savePath_;
+    std::optional<long long> number_;
     bool answer_ = false;
     std::vector<std::string> questions_;
     std::vector<std::string> errors_;
@@ -513,8 +527,8 @@ TEST_F(Form1Test, MarksArePaintedBesideAndOverTheText) {
     };
     RECT area{};
     GetClientRect(form_->Testo.handle(), &area);
-    // Line 2 is boxed from its fifth move on (the golden marks say where).
-    const Scintilla::Position boxStart = text.PositionFromLine(2) + 4;
+    // Line 4, the odd log's, is boxed from its fifth move on (the golden marks say where).
+    const Scintilla::Position boxStart = text.PositionFromLine(4) + 4;
     struct Pixel {
         const char* what;
         int x;
@@ -523,10 +537,10 @@ TEST_F(Form1Test, MarksArePaintedBesideAndOverTheText) {
     };
     const Pixel pixels[] = {
         {"the margin beside a deal line", 1, middleOf(0), marginGrey},
-        {"the margin beside a marked line", 1, middleOf(2), marginGrey},
-        {"a marked line after its text", area.right - 2, middleOf(2), linePink},
-        {"an unmarked line after its text", area.right - 2, middleOf(0), RGB(255, 255, 255)},
-        {"the box's left side", text.PointXFromPosition(boxStart), middleOf(2), boxRed},
+        {"the margin beside a marked line", 1, middleOf(4), marginGrey},
+        {"a marked line after its text", area.right - 2, middleOf(4), linePink},
+        {"an unmarked line after its text", area.right - 2, middleOf(2), RGB(255, 255, 255)},
+        {"the box's left side", text.PointXFromPosition(boxStart), middleOf(4), boxRed},
     };
     const HDC dc = GetDC(form_->Testo.handle());
     for (const Pixel& pixel : pixels) {
@@ -661,8 +675,12 @@ TEST_F(Form1Test, F8GoesToTheNextAndPreviousDisagreement) {
         {true, 5},
     };
     for (const auto& [shift, line] : steps) {
+        editor().CallTipCancel();
         EXPECT_TRUE(press(VK_F8, shift));
         EXPECT_EQ(caretLine(editor()), line) << (shift ? "Shift+F8" : "F8");
+        // Where it is, and when it went round: a tip beside the deal line.
+        EXPECT_TRUE(editor().CallTipActive());
+        EXPECT_EQ(editor().CallTipPosStart(), editor().CurrentPos());
     }
     // From a move line, Shift+F8 goes to the game before its own.
     putCaret(editor(), 17, 0);
@@ -678,6 +696,175 @@ TEST_F(Form1Test, F8GoesToTheNextAndPreviousDisagreement) {
     EXPECT_TRUE(press(VK_F8));
     EXPECT_EQ(caretLine(editor()), 7u);
 }
+
+// The find box of the window `owner`, while it is open: Windows' own, captioned "Find".
+HWND findBoxOf(HWND owner) {
+    struct Look {
+        HWND owner;
+        HWND found = nullptr;
+    } look{owner};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM lParam) {
+            auto& look = *reinterpret_cast<Look*>(lParam);
+            wchar_t className[16] = {};
+            GetClassNameW(window, className, 16);
+            if (std::wstring_view(className) == L"#32770" && IsWindowVisible(window) &&
+                GetWindow(window, GW_OWNER) == look.owner && windowText(window) == L"Find") {
+                look.found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&look));
+    return look.found;
+}
+
+// F3 or Shift+F3, and where it takes the caret.
+struct FindStep {
+    bool shift;
+    std::size_t line;
+    bool wrapped; // with the tip that says so
+    bool inBox;   // pressed in the find box's field rather than in Testo
+};
+
+TEST_F(Form1Test, CtrlFFindsInTheReportAndF3FindsAgain) {
+    logs_ = std::vector<std::string>{ck_, nk_, replay_};
+    pick(TForm1::FileOpen);
+    form_->show(SW_SHOW);
+    // "KD" is in the deal lines of games 2 and 3 (lines 6 and 12), nowhere else.
+    const std::string report = form_->outputBytes();
+
+    EXPECT_TRUE(press('F', false, true));
+    const HWND box = findBoxOf(form_->Handle);
+    ASSERT_NE(box, nullptr) << "no find box owned by the window";
+    const HWND field = GetDlgItem(box, edt1);
+    EXPECT_EQ(IsDlgButtonChecked(box, rad2), BST_CHECKED) << "down";
+    EXPECT_EQ(IsDlgButtonChecked(box, chx2), BST_UNCHECKED) << "any case";
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(box, chx1))) << "no whole words";
+    for (const wchar_t c : std::wstring_view(L"kd")) {
+        SendMessageW(field, WM_CHAR, c, 0);
+    }
+    // Return in the box: Find Next.
+    EXPECT_FALSE(press(VK_RETURN, false, false, field));
+    EXPECT_EQ(editor().GetSelText(), "KD");
+    EXPECT_EQ(caretLine(editor()), 6u);
+    EXPECT_FALSE(editor().CallTipActive());
+
+    // Matching case, "kd" is nowhere: a tip says so and the selection stays.
+    SendMessageW(GetDlgItem(box, chx2), BM_CLICK, 0, 0);
+    press(VK_RETURN, false, false, field);
+    EXPECT_TRUE(editor().CallTipActive());
+    EXPECT_EQ(editor().GetSelText(), "KD");
+    SendMessageW(GetDlgItem(box, chx2), BM_CLICK, 0, 0);
+    press(VK_RETURN, false, false, field);
+    EXPECT_EQ(caretLine(editor()), 12u);
+    EXPECT_FALSE(editor().CallTipActive()) << "found: the tip of before is gone";
+
+    // F3 and Shift+F3, in the text or in the box, look for it again, down and up, and go round
+    // with a tip.
+    const FindStep steps[] = {{false, 6, true, false},
+                              {false, 12, false, true},
+                              {true, 6, false, false},
+                              {true, 12, true, true}};
+    for (const FindStep& step : steps) {
+        editor().CallTipCancel();
+        EXPECT_TRUE(press(VK_F3, step.shift, false, step.inBox ? field : nullptr));
+        EXPECT_EQ(caretLine(editor()), step.line) << (step.shift ? "Shift+F3" : "F3");
+        EXPECT_EQ(editor().GetSelText(), "KD");
+        EXPECT_EQ(editor().CallTipActive(), step.wrapped);
+    }
+
+    // Ctrl+F again with a word selected: the same box, now looking for that word.
+    putCaret(editor(), 0, 0);
+    editor().SetSel(0, 2);
+    EXPECT_TRUE(press('F', false, true));
+    EXPECT_EQ(findBoxOf(form_->Handle), box);
+    EXPECT_EQ(windowText(field), L"AS");
+    editor().SetSel(editor().PositionFromLine(6), editor().PositionFromLine(6) + 2);
+
+    // Escape closes the box and leaves "KD" selected in Testo, so that typing replaces it.
+    press(VK_ESCAPE, false, false, field);
+    ASSERT_TRUE(runMessagesUntil([&] { return findBoxOf(form_->Handle) == nullptr; }));
+    EXPECT_TRUE(runMessagesUntil([&] { return GetFocus() == form_->Testo.handle(); }));
+    EXPECT_EQ(editor().GetSelText(), "KD");
+    SendMessageW(form_->Testo.handle(), WM_CHAR, L'X', 0);
+    std::string edited = report;
+    edited.replace(report.find("KD"), 2, "X");
+    EXPECT_EQ(form_->outputBytes(), edited);
+}
+
+struct GoTo {
+    const char* name;
+    std::optional<long long> answer;
+    std::size_t line; // where the caret is after
+};
+
+class CtrlG : public Form1Test, public ::testing::WithParamInterface<GoTo> {};
+
+TEST_P(CtrlG, AsksForTheGameAndGoesToItsDealLine) {
+    logs_ = std::vector<std::string>{ck_, nk_, replay_};
+    pick(TForm1::FileOpen);
+    putCaret(editor(), 9, 3);
+    number_ = GetParam().answer;
+    EXPECT_TRUE(press('G', false, true));
+    EXPECT_EQ(questions_, std::vector<std::string>{"Go to game: Game number (1 to 3): 1-3"});
+    EXPECT_EQ(caretLine(editor()), GetParam().line);
+    if (GetParam().answer) {
+        EXPECT_EQ(editor().CurrentPos(),
+                  editor().PositionFromLine(static_cast<Scintilla::Line>(GetParam().line)))
+            << "at the start of the deal line";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CtrlG,
+                         ::testing::Values(GoTo{"First", 1, 0}, GoTo{"Last", 3, 12},
+                                           GoTo{"Cancelled", std::nullopt, 9}),
+                         [](const ::testing::TestParamInfo<GoTo>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(Form1Test, F5ReadsTheLogsAgainOnTheSameGameAndLine) {
+    const std::string log = dir_.write("reloaded_NK.log", readFile(nk_));
+    logs_ = std::vector<std::string>{ck_, log};
+    pick(TForm1::FileOpen);
+    ASSERT_EQ(form_->outputBytes(), golden_);
+    putCaret(editor(), 8, 2); // game 2, its second move line
+    dir_.write("reloaded_NK.log", readFile(replay_));
+    const std::string changed = reportOf({ck_, log});
+    ASSERT_NE(changed, golden_);
+
+    EXPECT_TRUE(press(VK_F5));
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(questions_.empty()) << "nothing edited: no question";
+    EXPECT_EQ(form_->outputBytes(), changed);
+    EXPECT_EQ(editor().CurrentPos(), editor().PositionFromLine(8) + 2);
+    const std::vector<std::string> fresh = judgedAfresh(*form_);
+    EXPECT_EQ(marksShown(fresh.size()), fresh);
+
+    // The log gone: the error box names it, as Open would.
+    fs::remove(log);
+    press(VK_F5);
+    EXPECT_EQ(errors_, std::vector<std::string>{"File not found.\n\n" + log});
+}
+
+class F5AfterAnEdit : public Form1Test, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(F5AfterAnEdit, AsksAndKeepsTheEditsOnNo) {
+    logs_ = std::vector<std::string>{ck_, nk_};
+    pick(TForm1::FileOpen);
+    typeAtEnd(L"Z");
+    answer_ = GetParam();
+    press(VK_F5);
+    EXPECT_EQ(questions_,
+              std::vector<std::string>{"Ruk: Discard your edits and read the logs again?"});
+    EXPECT_EQ(form_->outputBytes(), answer_ ? golden_ : golden_ + "Z");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, F5AfterAnEdit, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Yes" : "No";
+                         });
 
 TEST_F(Form1Test, LongLogNamesAreShortenedInTheMiddle) {
     const std::string longName =
@@ -802,13 +989,21 @@ struct SeenBox {
     UINT defaultButton = 0;
 };
 
+// What is done in a box: the text put in its field (when there is one), then the key pressed.
+struct BoxStep {
+    std::optional<std::wstring> typed;
+    WPARAM key;
+};
+
 class BoxAnswer {
 public:
-    // Presses `key` in the next message box of this thread once it shows (looked for every 10 ms).
-    // The test fails after ten seconds without a box, or five with the box still open after the
-    // key.
-    explicit BoxAnswer(WPARAM key) {
-        key_ = key;
+    // Presses `key` in the next box of this thread once it shows (looked for every 10 ms). The
+    // test fails after ten seconds without a box, or five with the box still open after the key.
+    explicit BoxAnswer(WPARAM key) : BoxAnswer(std::vector<BoxStep>{{std::nullopt, key}}) {}
+    // Takes `steps` in the next box, one every 10 ms while it stays open.
+    explicit BoxAnswer(std::vector<BoxStep> steps) {
+        steps_ = std::move(steps);
+        step_ = 0;
         seen_ = SeenBox{};
         tries_ = 0;
         timer_ = SetTimer(nullptr, 0, 10, &BoxAnswer::tick);
@@ -848,42 +1043,51 @@ private:
         HWND box = nullptr;
         EnumThreadWindows(GetCurrentThreadId(), &findBox, reinterpret_cast<LPARAM>(&box));
         ++tries_;
-        if (seen_.shown) {
-            // The key was pressed: the box must have gone. If not, end it so that the test ends.
-            if (box != nullptr && tries_ >= 500) {
+        if (box == nullptr) {
+            if (!seen_.shown && tries_ == 1000) {
+                seen_.shown = true; // stop looking; the test sees no caption
+                step_ = steps_.size();
+                ADD_FAILURE() << "no box showed";
+            }
+            return;
+        }
+        if (step_ == steps_.size()) {
+            // The last key was pressed: the box must have gone. If not, end it so that the test
+            // ends.
+            if (tries_ >= 500) {
                 ADD_FAILURE() << "the box stayed open after the key";
                 EndDialog(box, 0);
             }
             return;
         }
-        if (box == nullptr) {
-            if (tries_ == 1000) {
-                seen_.shown = true; // stop looking; the test sees no caption
-                ADD_FAILURE() << "no message box showed";
+        if (!seen_.shown) {
+            seen_.shown = true;
+            seen_.caption = windowText(box);
+            EnumChildWindows(box, &readChild, 0);
+            for (const int id : {IDOK, IDYES, IDNO}) {
+                const HWND button = GetDlgItem(box, id);
+                if (button != nullptr &&
+                    (GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+                    seen_.defaultButton = static_cast<UINT>(id);
+                }
             }
-            return;
         }
-        seen_.shown = true;
         tries_ = 0;
-        seen_.caption = windowText(box);
-        EnumChildWindows(box, &readChild, 0);
-        for (const int id : {IDOK, IDYES, IDNO}) {
-            const HWND button = GetDlgItem(box, id);
-            if (button != nullptr &&
-                (GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-                seen_.defaultButton = static_cast<UINT>(id);
-            }
+        const BoxStep& step = steps_[step_++];
+        if (step.typed) {
+            SetWindowTextW(FindWindowExW(box, nullptr, L"Edit", nullptr), step.typed->c_str());
         }
         // As the keyboard would deliver it: to the box's control that has the focus.
         HWND target = GetFocus();
         if (target == nullptr || (target != box && !IsChild(box, target))) {
             target = box;
         }
-        PostMessageW(target, WM_KEYDOWN, key_, 0);
-        PostMessageW(target, WM_KEYUP, key_, 0xC0000000);
+        PostMessageW(target, WM_KEYDOWN, step.key, 0);
+        PostMessageW(target, WM_KEYUP, step.key, 0xC0000000);
     }
 
-    static inline WPARAM key_ = 0;
+    static inline std::vector<BoxStep> steps_;
+    static inline std::size_t step_ = 0;
     static inline SeenBox seen_;
     static inline int tries_ = 0;
     UINT_PTR timer_ = 0;
@@ -891,29 +1095,83 @@ private:
 
 struct YesNoKey {
     const char* name;
+    bool noFirst; // askNoYes rather than askYesNo
     WPARAM key;
     bool yes;
 };
 
-class QuitBox : public ::testing::TestWithParam<YesNoKey> {};
+class QuestionBox : public ::testing::TestWithParam<YesNoKey> {};
 
-TEST_P(QuitBox, YesIsTheDefaultAndEscapeIsNo) {
-    const BoxAnswer answer(GetParam().key);
-    const bool yes = askYesNo(nullptr, commands::quitQuestion, commands::quitBoxCaption);
+TEST_P(QuestionBox, ReturnTakesTheDefaultAndEscapeIsNo) {
+    const YesNoKey& c = GetParam();
+    const BoxAnswer answer(c.key);
+    const bool yes = (c.noFirst ? askNoYes : askYesNo)(nullptr, "Exit now?", "Confirm");
     const SeenBox& seen = BoxAnswer::seen();
     EXPECT_EQ(seen.caption, L"Confirm");
     EXPECT_EQ(seen.text, L"Exit now?");
     EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_QUESTION)) << "the question icon";
-    EXPECT_EQ(seen.defaultButton, static_cast<UINT>(IDYES));
-    EXPECT_EQ(yes, GetParam().yes);
+    EXPECT_EQ(seen.defaultButton, static_cast<UINT>(c.noFirst ? IDNO : IDYES));
+    EXPECT_EQ(yes, c.yes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, QuitBox,
-                         ::testing::Values(YesNoKey{"Return", VK_RETURN, true},
-                                           YesNoKey{"Escape", VK_ESCAPE, false}),
+INSTANTIATE_TEST_SUITE_P(Keys, QuestionBox,
+                         ::testing::Values(YesNoKey{"YesNoReturn", false, VK_RETURN, true},
+                                           YesNoKey{"YesNoEscape", false, VK_ESCAPE, false},
+                                           YesNoKey{"NoYesReturn", true, VK_RETURN, false},
+                                           YesNoKey{"NoYesEscape", true, VK_ESCAPE, false}),
                          [](const ::testing::TestParamInfo<YesNoKey>& info) {
                              return info.param.name;
                          });
+
+struct NumberAsked {
+    const char* name;
+    std::vector<BoxStep> steps;
+    std::optional<long long> number;
+};
+
+class NumberBox : public ::testing::TestWithParam<NumberAsked> {};
+
+TEST_P(NumberBox, TakesANumberInItsRangeOnReturn) {
+    const BoxAnswer answer(GetParam().steps);
+    const std::optional<long long> number = askNumber(nullptr, "Game number:", "Go to game", 1, 12);
+    const SeenBox& seen = BoxAnswer::seen();
+    EXPECT_EQ(seen.caption, L"Go to game");
+    EXPECT_EQ(seen.text, L"Game number:");
+    EXPECT_EQ(seen.defaultButton, static_cast<UINT>(IDOK));
+    EXPECT_EQ(number, GetParam().number);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, NumberBox,
+    ::testing::Values(
+        NumberAsked{"Return", {{L"7", VK_RETURN}}, 7},
+        NumberAsked{"Escape", {{L"7", VK_ESCAPE}}, std::nullopt},
+        // Out of range or empty: the box stays, to be typed over.
+        NumberAsked{"AskedAgain", {{L"13", VK_RETURN}, {L"", VK_RETURN}, {L"12", VK_RETURN}}, 12},
+        NumberAsked{
+            "AskedAgainThenEscape", {{L"0", VK_RETURN}, {std::nullopt, VK_ESCAPE}}, std::nullopt}),
+    [](const ::testing::TestParamInfo<NumberAsked>& info) { return info.param.name; });
+
+struct NumberText {
+    const wchar_t* text;
+    std::optional<long long> number;
+};
+
+class NumberInField : public ::testing::TestWithParam<NumberText> {};
+
+TEST_P(NumberInField, IsDigitsInTheRange) {
+    EXPECT_EQ(numberIn(GetParam().text, 1, 968065), GetParam().number);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NumberInField,
+    ::testing::Values(NumberText{L"1", 1}, NumberText{L"968065", 968065}, NumberText{L" 042 ", 42},
+                      NumberText{L"0", std::nullopt}, NumberText{L"968066", std::nullopt},
+                      NumberText{L"", std::nullopt}, NumberText{L"  ", std::nullopt},
+                      NumberText{L"-3", std::nullopt}, NumberText{L"4 2", std::nullopt},
+                      NumberText{L"1e3", std::nullopt},
+                      NumberText{L"99999999999999999999999", std::nullopt},
+                      NumberText{L"\uFF11", std::nullopt})); // a full-width digit
 
 TEST(ErrorBox, HasTheStopIconAndTheCaptionRuk) {
     const BoxAnswer answer(VK_RETURN);

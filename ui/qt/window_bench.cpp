@@ -8,8 +8,9 @@
 // typed letter in the middle without marks and with them, the same for a line break, the number
 // of games and the number of disagreeing games; then, without the window, the milliseconds of
 // judging the whole report and the microseconds of judging it again around an edited line and
-// around an added line; last, the median milliseconds of a marked letter at the top and at the
-// end of the report.
+// around an added line; the median milliseconds of a marked letter at the top and at the end of
+// the report; last, the median milliseconds of finding the last deal line from the start, and the
+// median seconds of F5 (the report read again and shown, marked).
 #include "app/commands.h"
 #include "report/blocks.h"
 #include "ui/qt/form1.h"
@@ -175,6 +176,25 @@ int main(int argc, char** argv) {
     const double letterUnmarked = keyMilliseconds(form, Qt::Key_P, QStringLiteral("P"), presses);
     const double breakUnmarked =
         keyMilliseconds(form, Qt::Key_Return, QStringLiteral("\r"), presses);
+
+    // Find of a text at the end of the report, from its start; and F5 next to Open.
+    form.form().marks().setEnabled(true);
+    open();
+    QApplication::processEvents();
+    ruk::ui::Editor& editor = form.form().editor();
+    const std::string lastDeal =
+        ruk::ui::lineText(editor, static_cast<std::size_t>(editor.LineCount() - 6));
+    std::vector<double> finds;
+    std::vector<double> reloads;
+    for (int run = 0; run < runs; ++run) {
+        editor.GotoPos(0);
+        finds.push_back(1000 * seconds([&] { form.form().find({lastDeal, true, true}); }));
+        reloads.push_back(seconds([&] {
+            form.form().reload();
+            form.Testo->viewport()->repaint();
+        }));
+        QApplication::processEvents();
+    }
 
     // The same analysis and report without the window.
     const std::vector<std::string>& paths = logs;

@@ -6,11 +6,15 @@
 #include "ui/win32/dpi.h"
 #include "ui/win32/dropped_files.h"
 #include "ui/win32/message_boxes.h"
+#include "ui/win32/number_box.h"
 #include "ui/win32/resources.h"
 #include "ui/win32/wide.h"
 
+#include <dlgs.h>
 #include <ole2.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -72,12 +76,18 @@ void registerClass(HINSTANCE instance, WNDPROC procedure) {
 // The key code of a key of ui/keys.h.
 WORD virtualKey(ui::Key key) {
     switch (key) {
+    case ui::Key::f3:
+        return VK_F3;
+    case ui::Key::f5:
+        return VK_F5;
     case ui::Key::f8:
         return VK_F8;
     case ui::Key::f10:
         return VK_F10;
     case ui::Key::letterF:
         return 'F';
+    case ui::Key::letterG:
+        return 'G';
     }
     return 0;
 }
@@ -220,6 +230,13 @@ void TForm1::setUpPrompts() {
     prompts.askYesNo = [this](std::string_view question, std::string_view caption) {
         return askYesNo(Handle, question, caption);
     };
+    prompts.askNoYes = [this](std::string_view question, std::string_view caption) {
+        return askNoYes(Handle, question, caption);
+    };
+    prompts.askNumber = [this](std::string_view text, std::string_view caption, long long least,
+                               long long most) {
+        return askNumber(Handle, text, caption, least, most);
+    };
     prompts.showError = [this](std::string_view text) { showError(Handle, text); };
 }
 
@@ -273,6 +290,10 @@ bool TForm1::translateAccelerator(MSG& message) const {
     return Handle != nullptr && TranslateAcceleratorW(Handle, accelerators_, &message) != 0;
 }
 
+bool TForm1::isDialogMessage(MSG& message) const {
+    return findDialog_ != nullptr && IsDialogMessageW(findDialog_, &message) != 0;
+}
+
 void TForm1::FileOpenClick() {
     form_->run([this] { form_->open(); });
 }
@@ -315,6 +336,59 @@ void TForm1::openFileMenu() {
     PostMessageW(Handle, WM_SYSCOMMAND, SC_KEYMENU, 'f');
 }
 
+void TForm1::openFind(const ui::Search& search) {
+    // The text as far as the box's buffer holds it, never cut inside a character; the box takes
+    // no NUL.
+    const std::wstring text = widen(search.text);
+    std::size_t length = std::min({text.size(), text.find(L'\0'), findText_.size() - 1});
+    if (length < text.size() && length > 0 && IS_HIGH_SURROGATE(text[length - 1])) {
+        --length;
+    }
+    std::copy_n(text.begin(), length, findText_.begin());
+    findText_[length] = L'\0';
+    if (findDialog_ != nullptr) {
+        // Open already: brought to the front with the text to look for, selected.
+        const HWND field = GetDlgItem(findDialog_, edt1);
+        SetWindowTextW(field, findText_.data());
+        SetActiveWindow(findDialog_);
+        SendMessageW(findDialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+        SendMessageW(field, EM_SETSEL, 0, -1);
+        return;
+    }
+    findReplace_ = FINDREPLACEW{};
+    findReplace_.lStructSize = sizeof findReplace_;
+    findReplace_.hwndOwner = Handle;
+    findReplace_.lpstrFindWhat = findText_.data();
+    findReplace_.wFindWhatLen = static_cast<WORD>(findText_.size() * sizeof(wchar_t));
+    // Text, match case, up or down; no whole words, which the search does not take.
+    findReplace_.Flags =
+        FR_HIDEWHOLEWORD | (search.down ? FR_DOWN : 0) | (search.matchCase ? FR_MATCHCASE : 0);
+    findDialog_ = FindTextW(&findReplace_);
+    if (findDialog_ == nullptr) {
+        throw std::runtime_error("Cannot open the find box");
+    }
+}
+
+void TForm1::findBoxSent(const FINDREPLACEW& find) {
+    if ((find.Flags & FR_DIALOGTERM) != 0) {
+        // Escape or Cancel: the keyboard back in Testo, where the text found stays selected.
+        findDialog_ = nullptr;
+        if (Testo.handle() != nullptr) {
+            SetFocus(Testo.handle());
+        }
+        return;
+    }
+    if ((find.Flags & FR_FINDNEXT) != 0) {
+        form_->run([this, &find] {
+            ui::Search search;
+            search.text = narrow(find.lpstrFindWhat);
+            search.matchCase = (find.Flags & FR_MATCHCASE) != 0;
+            search.down = (find.Flags & FR_DOWN) != 0;
+            form_->find(search);
+        });
+    }
+}
+
 LRESULT CALLBACK TForm1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -330,6 +404,12 @@ LRESULT CALLBACK TForm1::windowProcedure(HWND window, UINT message, WPARAM wPara
 }
 
 LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (findMessage_ != 0 && message == findMessage_) { // a registered message: no case below
+        if (form_ != nullptr) {
+            findBoxSent(*reinterpret_cast<const FINDREPLACEW*>(lParam));
+        }
+        return 0;
+    }
     switch (message) {
     case WM_COMMAND:
         if (HIWORD(wParam) == 0 && lParam == 0) { // from the menu
@@ -414,6 +494,7 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // Quit, or the window closed: the message loop and with it the program end.
         SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
         Handle = nullptr;
+        findDialog_ = nullptr; // gone with its owner
         if (endProgramOnDestroy_) {
             PostQuitMessage(0);
         }

@@ -9,6 +9,9 @@
 
 #include <windows.h>
 
+#include <commdlg.h>
+
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +35,8 @@ class TForm1 : private ui::Face {
     HCURSOR cursorBeforeBusy_ = nullptr;
     HFONT font_ = nullptr; // "MS Sans Serif", 8 points
     HACCEL accelerators_ = nullptr;
+    // What Windows' find box sends its owner.
+    UINT findMessage_ = RegisterWindowMessageW(FINDMSGSTRINGW);
 
 public:
     // The class name the window is registered under.
@@ -57,6 +62,9 @@ public:
     // The window's keys (ui/keys.h): turns `message`, if it is one of them, into the window's
     // command and returns true. For the message loop, before TranslateMessage.
     bool translateAccelerator(MSG& message) const;
+    // The find box's keys (Tab, Return, Escape, its letters): hands `message` to the box when it
+    // is for the box and returns true. For the message loop, after translateAccelerator.
+    bool isDialogMessage(MSG& message) const;
 
     // The window, or nullptr once it has been destroyed (after Quit or closing it).
     HWND Handle = nullptr;
@@ -108,6 +116,10 @@ private:
     void post() override;
     void endProgram() override;
     void openFileMenu() override;
+    void openFind(const ui::Search& search) override;
+
+    // What the find box sent: Find Next, or that it is closing.
+    void findBoxSent(const FINDREPLACEW& find);
 
     void setUpMenu();
     void setUpKeys();
@@ -116,6 +128,12 @@ private:
     void applyDpi(UINT dpi) noexcept;
     void layOut();
     void placeOnScreen();
+
+    // Windows' own find box (FindTextW), modeless, while it is open; what it reads and writes
+    // must outlive it.
+    HWND findDialog_ = nullptr;
+    FINDREPLACEW findReplace_{};
+    std::array<wchar_t, 1024> findText_{};
 
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);

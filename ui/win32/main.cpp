@@ -63,7 +63,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         MSG message;
         BOOL got;
         while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0 && got != -1) {
-            if (Form1.translateAccelerator(message)) {
+            // The window's keys first, so that F3 and Shift+F3 work in the find box too.
+            if (Form1.translateAccelerator(message) || Form1.isDialogMessage(message)) {
                 continue;
             }
             TranslateMessage(&message);

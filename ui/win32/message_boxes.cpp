@@ -10,7 +10,7 @@ namespace ruk::win32 {
 namespace {
 
 // A Yes/No message box has no Cancel button, and Windows then ignores Escape and greys the
-// close button. The box is a dialog like any other: while askYesNo waits, a hook on this thread
+// close button. The box is a dialog like any other: while the box waits, a hook on this thread
 // catches the box as it is activated and makes its Cancel command (Escape, closing) mean No.
 thread_local HHOOK boxHook = nullptr;
 thread_local WNDPROC boxProcedure = nullptr;
@@ -58,14 +58,24 @@ public:
     BoxHook& operator=(const BoxHook&) = delete;
 };
 
-} // namespace
-
-bool askYesNo(HWND owner, std::string_view question, std::string_view caption) {
+// A Yes/No box whose default button is `defaultButton` (an MB_DEFBUTTON value).
+bool askYesOrNo(HWND owner, std::string_view question, std::string_view caption,
+                UINT defaultButton) {
     const std::wstring text = widen(question);
     const std::wstring title = widen(caption);
     const BoxHook hook;
     return MessageBoxW(owner, text.c_str(), title.c_str(),
-                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1 | MB_APPLMODAL) == IDYES;
+                       MB_YESNO | MB_ICONQUESTION | defaultButton | MB_APPLMODAL) == IDYES;
+}
+
+} // namespace
+
+bool askYesNo(HWND owner, std::string_view question, std::string_view caption) {
+    return askYesOrNo(owner, question, caption, MB_DEFBUTTON1);
+}
+
+bool askNoYes(HWND owner, std::string_view question, std::string_view caption) {
+    return askYesOrNo(owner, question, caption, MB_DEFBUTTON2);
 }
 
 void showError(HWND owner, std::string_view text) {

@@ -12,6 +12,10 @@ namespace ruk::win32 {
 // only for Yes. Text in UTF-8. Throws std::bad_alloc only.
 bool askYesNo(HWND owner, std::string_view question, std::string_view caption);
 
+// The same with No the default: Return, Escape and closing the box all answer No. For what loses
+// the person's work. Throws std::bad_alloc only.
+bool askNoYes(HWND owner, std::string_view question, std::string_view caption);
+
 // The error box: `text` (UTF-8) with the stop icon and an OK button, captioned "Ruk". Throws
 // std::bad_alloc only.
 void showError(HWND owner, std::string_view text);
