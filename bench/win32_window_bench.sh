@@ -55,7 +55,7 @@ for size in 43 435; do
     report_t=$(printf '%s\n' "${times[@]}" | median)
     lines=$(wc -l <"$out")
     read -r window_t marked_t window_lines core_t fill_t letter_t letter_marked_t break_t \
-        break_marked_t games disagreeing letter_top_t letter_end_t \
+        break_marked_t games disagreeing letter_top_t letter_end_t find_ms reload_t \
         < <("$wine" "$window_exe" "$runs" "${logs[@]}" |
         tr -d '\r')
     echo "$size MB of logs, $lines report lines (the window shows $window_lines)," \
@@ -73,4 +73,7 @@ for size in 43 435; do
     printf ' line break %.2f ms marked, %.2f ms unmarked\n' "$break_marked_t" "$break_t"
     printf '  a letter, marked, at the top %.2f ms, at the end %.2f ms (goal: at most 16 ms)\n' \
         "$letter_top_t" "$letter_end_t"
+    printf '  find of the last deal line from the start %.2f ms (goal: under 100 ms)\n' "$find_ms"
+    printf '  F5, read again and shown with marks %.3f s (goal: no slower than Open, %.3f s)\n' \
+        "$reload_t" "$marked_t"
 done

@@ -8,7 +8,8 @@
 // Testo shows, the median seconds of the analysis and report alone, and of filling Testo with the
 // finished report alone (unmarked); the median milliseconds of a typed letter without marks and
 // with them, the same for a line break; the number of games and of disagreeing games; the median
-// milliseconds of a marked letter at the top and at the end.
+// milliseconds of a marked letter at the top and at the end; the median milliseconds of finding
+// the last deal line from the start, and the median seconds of F5 (read again and shown, marked).
 #include "app/commands.h"
 #include "report/blocks.h"
 #include "report/report.h"
@@ -150,6 +151,25 @@ int main(int argc, char** argv) {
     const double letterUnmarked = keyMilliseconds(form, L'P', presses);
     const double breakUnmarked = keyMilliseconds(form, L'\r', presses);
 
+    // Find of a text at the end of the report, from its start; and F5 next to Open.
+    form.form().marks().setEnabled(true);
+    open();
+    pump();
+    ruk::ui::Editor& editor = form.editor();
+    const std::string lastDeal =
+        ruk::ui::lineText(editor, static_cast<std::size_t>(editor.LineCount() - 6));
+    std::vector<double> finds;
+    std::vector<double> reloads;
+    for (int run = 0; run < runs; ++run) {
+        editor.GotoPos(0);
+        finds.push_back(1000 * seconds([&] { form.form().find({lastDeal, true, true}); }));
+        reloads.push_back(seconds([&] {
+            form.form().reload();
+            paintNow(form);
+        }));
+        pump();
+    }
+
     // The analysis and report alone, and filling Testo with the finished report alone.
     std::vector<double> core;
     std::vector<double> fill;
@@ -163,9 +183,9 @@ int main(int argc, char** argv) {
         }));
         pump();
     }
-    std::printf("%.3f %.3f %ld %.3f %.3f %.2f %.2f %.2f %.2f %zu %zu %.2f %.2f\n", median(unmarked),
-                median(marked), static_cast<long>(lines), median(core), median(fill),
-                letterUnmarked, letterMarked, breakUnmarked, breakMarked, games, disagreeing,
-                letterTop, letterEnd);
+    std::printf("%.3f %.3f %ld %.3f %.3f %.2f %.2f %.2f %.2f %zu %zu %.2f %.2f %.2f %.3f\n",
+                median(unmarked), median(marked), static_cast<long>(lines), median(core),
+                median(fill), letterUnmarked, letterMarked, breakUnmarked, breakMarked, games,
+                disagreeing, letterTop, letterEnd, median(finds), median(reloads));
     return 0;
 }
