@@ -24,25 +24,33 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     // Reads up to `size` bytes; returns 0 only at the end of the file. Throws FileError.
-    // Input that is not a regular file (a pipe, a terminal, a device such as /dev/zero) may never
-    // end, and an endless line would be held in memory whole: from such input, more than
-    // maxUnendedLine bytes in a row without a LF fail with FileError code 8 (not enough memory).
-    // Regular files are read as they are, whatever the length of their lines.
+    // Input whose end cannot be known in advance may never end, and an endless line would be held
+    // in memory whole: from input that is not a regular file (a pipe, a terminal, a device such as
+    // /dev/zero), and from a regular file once it gives more bytes than the size the system gave
+    // for it (files of /proc and /sys, which say 0 or 4096; a log that grows while it is read),
+    // more than maxUnendedLine bytes in a row without a LF fail with FileError code 8. Bytes
+    // within a regular file's known size are read as they are, whatever the length of their lines.
     std::size_t read(char* buffer, std::size_t size);
     // Throws FileError.
     void close();
+
+    // Whether the file is a regular file (on Windows: a disk file), as opposed to a pipe, a
+    // terminal or a device, whose bytes are gone once read.
+    bool regular() const noexcept { return regular_; }
 
     static constexpr std::uint64_t maxUnendedLine = 256u << 20;
     static constexpr int lineTooLongCode = 8;
 
 private:
-    // Counts the bytes since the last LF of input that is not a regular file; throws past the
-    // limit.
-    void watchLineLength(const char* bytes, std::size_t size);
+    // Counts `size` bytes just read, and the bytes since the last LF where lines are watched;
+    // throws past the limit.
+    void countRead(const char* bytes, std::size_t size);
 
     std::intptr_t handle_;
     std::string path_;
     bool regular_ = true;
+    std::uint64_t knownSize_ = 0; // the size the system gave for a regular file
+    std::uint64_t bytesRead_ = 0;
     std::uint64_t unendedLine_ = 0;
 };
 

@@ -91,6 +91,7 @@ InputFile::InputFile(const std::string& path) : handle_(-1), path_(path) {
     }
     handle_ = fd;
     regular_ = S_ISREG(st.st_mode);
+    knownSize_ = regular_ && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
 InputFile::~InputFile() {
@@ -103,9 +104,7 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t n = detail::readBytes(fdOf(handle_), buffer, size);
         if (n >= 0) {
-            if (!regular_) {
-                watchLineLength(buffer, static_cast<std::size_t>(n));
-            }
+            countRead(buffer, static_cast<std::size_t>(n));
             return static_cast<std::size_t>(n);
         }
         if (errno != EINTR) {

@@ -94,6 +94,10 @@ InputFile::InputFile(const std::string& path) : handle_(noHandle), path_(path) {
     handle_ = reinterpret_cast<std::intptr_t>(file);
     // A disk file, or a pipe, console or device (NUL, CON, \\.\pipe\...) that may never end.
     regular_ = GetFileType(file) == FILE_TYPE_DISK;
+    LARGE_INTEGER size{};
+    if (regular_ && GetFileSizeEx(file, &size) && size.QuadPart > 0) {
+        knownSize_ = static_cast<std::uint64_t>(size.QuadPart);
+    }
 }
 
 InputFile::~InputFile() {
@@ -112,9 +116,7 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
         }
         throw fileError(static_cast<int>(err), path_);
     }
-    if (!regular_) {
-        watchLineLength(buffer, got);
-    }
+    countRead(buffer, got);
     return got;
 }
 
