@@ -98,6 +98,10 @@ std::string currentErrorText() {
     } catch (const FileError& e) {
         return shown(boxText(e.what()) + "\n\n" + e.path());
     } catch (const WriteError& e) {
+        if (!e.keptCopy().empty()) {
+            return shown(boxText(e.what()) + "\n\nThe old text of " + e.path() + " is kept in " +
+                         e.keptCopy() + ".");
+        }
         return shown(boxText(e.what()));
     } catch (const std::bad_alloc&) {
         return boxText("Out of memory");
