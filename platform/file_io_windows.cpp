@@ -72,6 +72,23 @@ std::wstring folderOf(const std::wstring& path) {
     return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
 }
 
+// `path` as the system completes it (GetFullPathNameW), or `path` itself when it cannot.
+std::wstring fullPathOf(const std::wstring& path) {
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n == 0) {
+            return path;
+        }
+        if (n < full.size()) {
+            full.resize(n);
+            return full;
+        }
+        full.resize(n);
+    }
+}
+
 } // namespace
 
 FileError fileError(int systemError, const std::string& path) {
@@ -145,10 +162,12 @@ void writeInto(HANDLE file, const std::string& path, std::string_view bytes) {
 } // namespace
 
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
-    std::wstring target;
-    if (!toWide(path, target)) {
+    std::wstring given;
+    if (!toWide(path, given)) {
         throw WriteError::cannotCreate(path, describe(ERROR_INVALID_NAME));
     }
+    // The full path: ReplaceFileW (wine's at least) takes no relative name.
+    const std::wstring target = fullPathOf(given);
     // A device or a pipe (NUL, CON, \\.\pipe\...) is written into. Opening a disk file this way
     // changes nothing in it; it is closed again and replaced below.
     const HANDLE existing =
