@@ -1,15 +1,23 @@
 #include "analysis/log_file.h"
 
 #include "analysis/log_reader.h"
+#include "platform/file_error.h"
 #include "platform/file_io.h"
+
+#include <new>
 
 namespace ruk {
 
-void readLogFile(Store& store, const std::string& path, std::span<char> buffer, bool& sawLine,
-                 const std::atomic<bool>* cancel) {
+namespace {
+
+void read(Store& store, const std::string& path, std::span<char> buffer, bool& sawLine,
+          const std::atomic<bool>* cancel, LaterLogsMayOpen* order) {
     LogReader reader(store, path);
     try {
         platform::InputFile file(path);
+        if (order != nullptr && file.regular()) {
+            order->laterLogsMayOpen();
+        }
         for (;;) {
             if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
                 throw ReadCancelled{};
@@ -19,7 +27,11 @@ void readLogFile(Store& store, const std::string& path, std::span<char> buffer, 
                 break;
             }
         }
+        const bool regular = file.regular();
         file.close();
+        if (order != nullptr && !regular) {
+            order->laterLogsMayOpen();
+        }
     } catch (...) {
         reader.abandon();
         sawLine = reader.sawLine();
@@ -27,6 +39,18 @@ void readLogFile(Store& store, const std::string& path, std::span<char> buffer, 
     }
     reader.finish();
     sawLine = reader.sawLine();
+}
+
+} // namespace
+
+void readLogFile(Store& store, const std::string& path, std::span<char> buffer, bool& sawLine,
+                 const std::atomic<bool>* cancel, LaterLogsMayOpen* order) {
+    try {
+        read(store, path, buffer, sawLine, cancel, order);
+    } catch (const std::bad_alloc&) {
+        // The reader and its line are gone by now, which leaves room for the error's text.
+        throw FileError::described("Out of memory", path);
+    }
 }
 
 } // namespace ruk

@@ -15,6 +15,12 @@
 // Only regular files are read ahead. A pipe or a device (a named pipe, /dev/stdin, a device on
 // Windows) is read in turn, since opening it early, or twice at once, would change what it gives.
 //
+// When a log is opened: only once every log before it was opened without error, and every one
+// of them that is not a regular file was read to its end (LaterLogsMayOpen). So nothing is opened
+// that reading one after the other would not have opened (a log after one that fails; on
+// Windows, the share mode then shuts writers out of it), and no log is opened while a pipe or a
+// device before it is still being read, when whoever feeds it could still change the log.
+//
 // Errors: a log's error is kept with its result and raised when its turn to be merged comes,
 // after merging what it read; then no later log is merged and the threads stop. So the error and
 // the store are those of reading one after the other.
@@ -132,6 +138,12 @@ private:
             const bool inTurn = merged_ == i && !holding_;
             lock.unlock();
             if (!inTurn && pathNamesRole(path) && isRegularFile(path)) {
+                lock.lock();
+                changed_.wait(lock, [this, i] { return stopped_ || mayOpen_ >= i; });
+                if (stopped_) {
+                    return;
+                }
+                lock.unlock();
                 readAhead(i, bytes);
                 lock.lock();
             } else {
@@ -148,7 +160,8 @@ private:
             log = std::make_unique<Ahead>();
             log->store.firstPlayer = {}; // unknown until the log's first turn record
             takeSpareTable(log->store.dealTable);
-            readLogFile(log->store, paths_[i], bytes, log->sawLine, &cancelled_);
+            Opened opened(*this, i);
+            readLogFile(log->store, paths_[i], bytes, log->sawLine, &cancelled_, &opened);
         } catch (...) {
             if (!log) {
                 fail(std::current_exception());
@@ -171,7 +184,8 @@ private:
         std::exception_ptr error;
         try {
             bool sawLine = false;
-            readLogFile(store_, paths_[i], bytes, sawLine, &cancelled_);
+            Opened opened(*this, i);
+            readLogFile(store_, paths_[i], bytes, sawLine, &cancelled_, &opened);
         } catch (...) {
             error = std::current_exception();
         }
@@ -212,6 +226,21 @@ private:
         changed_.notify_all();
     }
 
+    // Log i tells that the logs after it may be opened.
+    class Opened final : public LaterLogsMayOpen {
+    public:
+        Opened(SideBySide& run, std::size_t i) : run_(run), i_(i) {}
+        void laterLogsMayOpen() noexcept override {
+            std::lock_guard lock(run_.mutex_);
+            run_.mayOpen_ = i_ + 1; // in order: log i opens only once mayOpen_ reaches i
+            run_.changed_.notify_all();
+        }
+
+    private:
+        SideBySide& run_;
+        std::size_t i_;
+    };
+
     // A deal table that an earlier log read ahead filled and that was merged: its rows' memory
     // is already in use by the process, so filling it again costs no page faults.
     void takeSpareTable(DealTable& table) {
@@ -242,10 +271,11 @@ private:
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::size_t next_ = 0;   // the next log to take
-    std::size_t merged_ = 0; // logs in the run's store so far
-    bool holding_ = false;   // a thread is writing into the run's store
-    bool stopped_ = false;   // the run failed: take and merge no more logs
+    std::size_t next_ = 0;    // the next log to take
+    std::size_t merged_ = 0;  // logs in the run's store so far
+    std::size_t mayOpen_ = 0; // logs before this one were opened, and pipes before it read out
+    bool holding_ = false;    // a thread is writing into the run's store
+    bool stopped_ = false;    // the run failed: take and merge no more logs
     std::exception_ptr error_;
     std::atomic<bool> cancelled_{false};
     std::vector<std::unique_ptr<Ahead>> ahead_; // logs read ahead, waiting for their turn

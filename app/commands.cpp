@@ -40,11 +40,14 @@ std::vector<std::string> logNames(const std::vector<std::string>& paths) {
 
 std::string fullPath(const std::string& given) {
     // Through char8_t: read as UTF-8 on Windows (a plain string would be read in the ANSI code
-    // page there), byte for byte elsewhere.
+    // page there), byte for byte elsewhere. No lexical normalising: where "dl" is a link to
+    // another folder, "dl/../x.log" is a file of that other folder's parent, as the system
+    // resolves it, not the "x.log" beside "dl". (On Windows, absolute() asks the system, which
+    // itself resolves "." and ".." by the letters.)
     try {
         const std::filesystem::path full =
             std::filesystem::absolute(std::u8string(given.begin(), given.end()));
-        const std::u8string text = full.lexically_normal().u8string();
+        const std::u8string text = full.u8string();
         return std::string(text.begin(), text.end());
     } catch (const std::bad_alloc&) {
         throw;
@@ -95,6 +98,10 @@ std::string currentErrorText() {
     } catch (const FileError& e) {
         return shown(boxText(e.what()) + "\n\n" + e.path());
     } catch (const WriteError& e) {
+        if (!e.keptCopy().empty()) {
+            return shown(boxText(e.what()) + "\n\nThe old text of " + e.path() + " is kept in " +
+                         e.keptCopy() + ".");
+        }
         return shown(boxText(e.what()));
     } catch (const std::bad_alloc&) {
         return boxText("Out of memory");

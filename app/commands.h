@@ -47,10 +47,12 @@ Outcome open(const std::vector<std::string>& paths);
 // the logs' move lines. Throws std::bad_alloc only.
 std::vector<std::string> logNames(const std::vector<std::string>& paths);
 
-// `given` as a full, normalised path, as the open dialog would give it: a log's role is read
-// from its path, so a log named on a command line must be read under the same path as when it
-// is chosen in a window. `given` itself when the current folder cannot be found. Throws
-// std::bad_alloc only.
+// `given` as a full path, as the open dialog would give it: a log's role is read from its path,
+// so a log named on a command line must be read under the same path as when it is chosen in a
+// window. A relative path gets the current folder in front and nothing else: "." and ".." stay
+// for the system to resolve, through symbolic links as it does (on Windows, the system's own
+// full path, which resolves them by the letters). `given` itself when the current folder cannot
+// be found. Throws std::bad_alloc only.
 std::string fullPath(const std::string& given);
 
 // File > Save as, once the file is chosen: writes `bytes` to `path` exactly as `ruk-report -o`

@@ -121,6 +121,10 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "ruk-report: %s: %s\n", e.path().c_str(), e.what());
         }
+        if (!e.keptCopy().empty()) {
+            std::fprintf(stderr, "ruk-report: the old text of %s is kept in %s\n", e.path().c_str(),
+                         e.keptCopy().c_str());
+        }
         return 1;
     } catch (const std::bad_alloc&) {
         std::fputs("ruk-report: Out of memory\n", stderr);

@@ -6,9 +6,11 @@ set(RUK_PLATFORM_SOURCES
   platform/input_file.cpp
 )
 if(WIN32)
-  list(APPEND RUK_PLATFORM_SOURCES platform/file_io_windows.cpp platform/command_line_windows.cpp)
+  list(APPEND RUK_PLATFORM_SOURCES platform/file_io_windows.cpp platform/save_signals_windows.cpp
+       platform/command_line_windows.cpp)
 else()
   list(APPEND RUK_PLATFORM_SOURCES platform/file_io_posix.cpp platform/posix_read.cpp
+       platform/save_posix.cpp platform/save_signals_posix.cpp
        platform/command_line_posix.cpp)
 endif()
 set(RUK_ANALYSIS_SOURCES

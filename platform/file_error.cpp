@@ -46,8 +46,10 @@ WriteError WriteError::cannotCreate(const std::string& path, std::string reason)
     return WriteError(Kind::cannotCreate, "Cannot create file \"" + path + "\". " + reason, path);
 }
 
-WriteError WriteError::streamWrite(const std::string& path) {
-    return WriteError(Kind::streamWrite, "Stream write error", path);
+WriteError WriteError::streamWrite(const std::string& path, std::string keptCopy) {
+    WriteError error(Kind::streamWrite, "Stream write error", path);
+    error.keptCopy_ = std::move(keptCopy);
+    return error;
 }
 
 } // namespace ruk

@@ -41,17 +41,21 @@ public:
 
     Kind kind() const noexcept { return kind_; }
     const std::string& path() const noexcept { return path_; }
+    // Where a file rewritten in place failed and its old bytes could not be put back: the copy
+    // that holds them. Empty otherwise.
+    const std::string& keptCopy() const noexcept { return keptCopy_; }
 
     // "Cannot create file "PATH". REASON", with trailing blanks, dots and line ends of REASON
     // removed. Throws std::bad_alloc only.
     static WriteError cannotCreate(const std::string& path, std::string reason);
-    static WriteError streamWrite(const std::string& path);
+    static WriteError streamWrite(const std::string& path, std::string keptCopy = {});
 
 private:
     WriteError(Kind kind, std::string text, std::string path);
 
     Kind kind_;
     std::string path_;
+    std::string keptCopy_;
 };
 
 } // namespace ruk

@@ -24,25 +24,33 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     // Reads up to `size` bytes; returns 0 only at the end of the file. Throws FileError.
-    // Input that is not a regular file (a pipe, a terminal, a device such as /dev/zero) may never
-    // end, and an endless line would be held in memory whole: from such input, more than
-    // maxUnendedLine bytes in a row without a LF fail with FileError code 8 (not enough memory).
-    // Regular files are read as they are, whatever the length of their lines.
+    // Input whose end cannot be known in advance may never end, and an endless line would be held
+    // in memory whole: from input that is not a regular file (a pipe, a terminal, a device such as
+    // /dev/zero), and from a regular file once it gives more bytes than the size the system gave
+    // for it (files of /proc and /sys, which say 0 or 4096; a log that grows while it is read),
+    // more than maxUnendedLine bytes in a row without a LF fail with FileError code 8. Bytes
+    // within a regular file's known size are read as they are, whatever the length of their lines.
     std::size_t read(char* buffer, std::size_t size);
     // Throws FileError.
     void close();
+
+    // Whether the file is a regular file (on Windows: a disk file), as opposed to a pipe, a
+    // terminal or a device, whose bytes are gone once read.
+    bool regular() const noexcept { return regular_; }
 
     static constexpr std::uint64_t maxUnendedLine = 256u << 20;
     static constexpr int lineTooLongCode = 8;
 
 private:
-    // Counts the bytes since the last LF of input that is not a regular file; throws past the
-    // limit.
-    void watchLineLength(const char* bytes, std::size_t size);
+    // Counts `size` bytes just read, and the bytes since the last LF where lines are watched;
+    // throws past the limit.
+    void countRead(const char* bytes, std::size_t size);
 
     std::intptr_t handle_;
     std::string path_;
     bool regular_ = true;
+    std::uint64_t knownSize_ = 0; // the size the system gave for a regular file
+    std::uint64_t bytesRead_ = 0;
     std::uint64_t unendedLine_ = 0;
 };
 
@@ -52,14 +60,42 @@ private:
 // Throws std::bad_alloc only.
 FileError fileError(int systemError, const std::string& path);
 
-// Writes `bytes` to `path` so that the file is either completely replaced or left as it was: the
-// bytes go to a new file in the same folder, which is renamed over `path` only once complete.
-// No temporary file is left behind on failure. A symbolic link stays a link: the file it points
-// to is replaced (and made, when the link dangles). A path that names an existing device or pipe
-// (/dev/null, /dev/stdout, a named pipe) is not replaced but written into directly, and may then
-// have received part of the bytes when writing fails. Throws WriteError ("Cannot create file"
-// when the file cannot be created or opened, "Stream write error" when not all bytes could be
-// written, as on a full disk); std::bad_alloc.
+// Saves `bytes` as the file `path`, keeping what the target is. Which way depends on what `path`
+// names once the symbolic links in its last part are followed (a link stays a link; a dangling
+// link makes its file); links in the folders on the way are left to the system:
+//
+//   - an open descriptor of this program (/dev/stdout, /dev/fd/N, /proc/self/fd/N): written into
+//     through that descriptor as it is, at its own position and appending where it appends, so a
+//     file that standard output appends to keeps its bytes; a pipe or a socket gets the bytes;
+//   - anything else that is not a regular file or a folder (a named pipe, a terminal, a device
+//     such as /dev/null or /dev/full): opened for writing and written into, never replaced;
+//   - a missing name: the bytes go to a new file in the same folder (".ruk-save-XXXXXX"), which
+//     is renamed to `path` once complete and synced; the folder is then synced too;
+//   - an existing regular file the user may write: the same, with the new file given the old
+//     one's owner, group and permission bits first, so that nothing but the bytes changes;
+//   - an existing regular file that renaming would change beyond its bytes (it has other hard
+//     links, or its owner or group cannot be given to a new file, as for another user's file):
+//     written in place. Its old bytes are first copied to a new file beside it and synced; then
+//     the new bytes are written over the old ones and synced, and the copy removed. When writing
+//     fails, the old bytes are written back from the copy and the copy removed; should that fail
+//     too, the copy is kept and WriteError::keptCopy() names it;
+//   - a regular file the user may not write (no write permission bit set at all, or access(2)
+//     refuses W_OK, e.g. on a read-only file system): not touched; "Cannot create file";
+//   - a folder: not touched; "Cannot create file" ("Is a directory").
+// On Windows: a device or a pipe (NUL, CON, \\.\pipe\...) is written into; an existing file is
+// replaced with ReplaceFileW, which keeps its ACL, attributes and streams; a new name is made with
+// MoveFileExW; a file with the read-only attribute is not replaced ("Cannot create file").
+//
+// No temporary file outlives the program: SIGINT, SIGTERM, SIGHUP and SIGPIPE that arrive during
+// a save remove it, then end the program as they would have (handlers are installed for the
+// save's duration only, and only for signals that are not ignored). While a file is being
+// rewritten in place, such a signal waits until the new bytes are complete (or the old ones
+// restored) and the copy is removed. On Windows, Ctrl+C, Ctrl+Break and closing the console
+// remove it. Saves from several threads at once are run one after the other.
+//
+// A device, a pipe or a descriptor written into may have received part of the bytes when writing
+// fails. Throws WriteError ("Cannot create file" when the file cannot be created or opened,
+// "Stream write error" when not all bytes could be written, as on a full disk); std::bad_alloc.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 
 // Writes `bytes` to standard output in binary, in one call. Throws WriteError.

@@ -3,6 +3,7 @@
 #include "platform/file_io.h"
 
 #include "platform/file_error.h"
+#include "platform/save_signals.h"
 #include "platform/wide_text.h"
 
 #include <windows.h>
@@ -71,6 +72,23 @@ std::wstring folderOf(const std::wstring& path) {
     return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
 }
 
+// `path` as the system completes it (GetFullPathNameW), or `path` itself when it cannot.
+std::wstring fullPathOf(const std::wstring& path) {
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n == 0) {
+            return path;
+        }
+        if (n < full.size()) {
+            full.resize(n);
+            return full;
+        }
+        full.resize(n);
+    }
+}
+
 } // namespace
 
 FileError fileError(int systemError, const std::string& path) {
@@ -94,6 +112,10 @@ InputFile::InputFile(const std::string& path) : handle_(noHandle), path_(path) {
     handle_ = reinterpret_cast<std::intptr_t>(file);
     // A disk file, or a pipe, console or device (NUL, CON, \\.\pipe\...) that may never end.
     regular_ = GetFileType(file) == FILE_TYPE_DISK;
+    LARGE_INTEGER size{};
+    if (regular_ && GetFileSizeEx(file, &size) && size.QuadPart > 0) {
+        knownSize_ = static_cast<std::uint64_t>(size.QuadPart);
+    }
 }
 
 InputFile::~InputFile() {
@@ -112,9 +134,7 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
         }
         throw fileError(static_cast<int>(err), path_);
     }
-    if (!regular_) {
-        watchLineLength(buffer, got);
-    }
+    countRead(buffer, got);
     return got;
 }
 
@@ -126,20 +146,60 @@ void InputFile::close() {
     }
 }
 
+namespace {
+
+// Writes into `file`, which the save opened, and closes it.
+void writeInto(HANDLE file, const std::string& path, std::string_view bytes) {
+    DWORD err = writeAll(file, bytes);
+    if (!CloseHandle(file) && err == 0) {
+        err = GetLastError();
+    }
+    if (err != 0) {
+        throw WriteError::streamWrite(path);
+    }
+}
+
+} // namespace
+
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
-    std::wstring target;
-    if (!toWide(path, target)) {
+    std::wstring given;
+    if (!toWide(path, given)) {
         throw WriteError::cannotCreate(path, describe(ERROR_INVALID_NAME));
     }
+    // The full path: ReplaceFileW (wine's at least) takes no relative name.
+    const std::wstring target = fullPathOf(given);
+    // A device or a pipe (NUL, CON, \\.\pipe\...) is written into. Opening a disk file this way
+    // changes nothing in it; it is closed again and replaced below.
+    const HANDLE existing =
+        CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (existing != INVALID_HANDLE_VALUE) {
+        if (GetFileType(existing) != FILE_TYPE_DISK) {
+            writeInto(existing, path, bytes);
+            return;
+        }
+        CloseHandle(existing);
+    }
+    // What creating the file over it would refuse: a read-only file, a folder.
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    const bool replacing = attributes != INVALID_FILE_ATTRIBUTES;
+    if (replacing && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        throw WriteError::cannotCreate(path, describe(ERROR_ACCESS_DENIED));
+    }
+
+    detail::SaveSignals signals;
     const std::wstring folder = folderOf(target);
     std::wstring temp;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE; ++attempt) {
         temp = temporaryName(folder, attempt);
-        file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        signals.removeOnSignal(temp);
+        // Shared for deleting, so that Ctrl+C can remove it while it is being written.
+        file = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             const DWORD err = GetLastError();
+            signals.forget();
             if ((err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) || attempt == 100) {
                 throw WriteError::cannotCreate(path, describe(err));
             }
@@ -156,8 +216,14 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
         DeleteFileW(temp.c_str());
         throw WriteError::streamWrite(path);
     }
-    if (!MoveFileExW(temp.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // ReplaceFileW gives the new file the old one's ACL, attributes and alternate streams, which
+    // a rename would drop; a new name is simply moved into place.
+    const bool done =
+        replacing ? ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
+                                 REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS,
+                                 nullptr, nullptr) != 0
+                  : MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    if (!done) {
         err = GetLastError();
         DeleteFileW(temp.c_str());
         throw WriteError::cannotCreate(path, describe(err));

@@ -37,6 +37,14 @@ cp "$examples/match42_CK.log" "$examples/match42_NK.log" "$work/"
 run match42_CK.log ./match42_NK.log
 check "relative paths" same "$work/stdout" "$golden"
 
+# ".." is left to the system: through a link to another folder, it is that folder's parent.
+mkdir -p "$work/elsewhere/deep" "$work/here"
+cp "$examples/match42_CK.log" "$work/elsewhere/x.log"
+printf '1:X:PP:\n2:X:GE:\n' >"$work/here/x.log"
+ln -s "$work/elsewhere/deep" "$work/here/dl"
+(cd "$work/here" && "$exe" dl/../x.log "$examples/match42_NK.log" >"$work/stdout" 2>"$work/stderr")
+check "a path with .. through a link reads what the system finds there" same "$work/stdout" "$golden"
+
 # A missing log in the middle: named in the message, nothing written, -o target untouched.
 printf 'keep me\n' >"$work/kept.txt"
 run -o "$work/kept.txt" match42_CK.log missing.log match42_NK.log

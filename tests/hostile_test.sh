@@ -121,6 +121,8 @@ run_case "a pipe with a 300 MB line" 1 "ruk-report: $work/pipe_CK.log: I/O error
     -o kept.txt pipe_CK.log
 check "a pipe with a 300 MB line: output file untouched" is "$(cat kept.txt)" "keep me"
 check "a pipe with a 300 MB line: no temporary file" no_temp_files "$work"
+# A file of /proc says its size is 0, and this one never ends: the limit holds there too.
+run_case "/proc/self/pagemap" 1 "ruk-report: /proc/self/pagemap: I/O error 8" empty /proc/self/pagemap
 # A long line that stays below the limit is read whole from a pipe too.
 cat long_line.log >pipe_CK.log &
 writers+=($!)

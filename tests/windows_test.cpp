@@ -217,5 +217,53 @@ TEST(WindowsFiles, FailedSaveKeepsTheOldFile) {
     }
 }
 
+// What a save does to each kind of target: a file keeps its attributes (ReplaceFileW), a new
+// name is made, a read-only file and a folder are refused and kept, a device is written into.
+TEST(WindowsFiles, SaveTargets) {
+    testing::TempDir dir;
+    const std::string bytes = "AS   QH   CK\r\n\r\nCPPTUNCK\r\n\r\n";
+    const auto attributes = [](const std::string& path) {
+        return GetFileAttributesW(fromUtf8(path).c_str());
+    };
+
+    const std::string hidden = dir.write("hidden.txt", "old\r\n");
+    ASSERT_TRUE(SetFileAttributesW(fromUtf8(hidden).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    platform::writeFileAtomically(hidden, bytes);
+    EXPECT_EQ(contents(hidden), bytes);
+    // Wine's ReplaceFileW moves the new file over the old one and merges nothing.
+    const bool underWine =
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (!underWine) {
+        EXPECT_NE(attributes(hidden) & FILE_ATTRIBUTE_HIDDEN, 0u) << "the file's attributes stay";
+    }
+
+    const std::string fresh = (dir.path() / "new.txt").string();
+    platform::writeFileAtomically(fresh, bytes);
+    EXPECT_EQ(contents(fresh), bytes);
+
+    const std::string readOnly = dir.write("read-only.txt", "old\r\n");
+    ASSERT_TRUE(SetFileAttributesW(fromUtf8(readOnly).c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string folder = (dir.path() / "folder").string();
+    fs::create_directory(folder);
+    for (const std::string& refused : {readOnly, folder}) {
+        try {
+            platform::writeFileAtomically(refused, bytes);
+            ADD_FAILURE() << "replaced " << refused;
+        } catch (const WriteError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + refused + "\". ", 0),
+                      0u)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(contents(readOnly), "old\r\n");
+    EXPECT_NE(attributes(readOnly) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_TRUE(fs::is_empty(folder));
+    SetFileAttributesW(fromUtf8(readOnly).c_str(), FILE_ATTRIBUTE_NORMAL); // to clean up
+
+    platform::writeFileAtomically("NUL", bytes); // written into, not replaced
+    EXPECT_FALSE(hasTemporaryFile(dir.path()));
+    EXPECT_FALSE(hasTemporaryFile(fs::current_path()));
+}
+
 } // namespace
 } // namespace ruk
