@@ -207,9 +207,10 @@ int main(int argc, char** argv) {
     double edited = 0;
     double added = 0;
     judgingTimes(report, paths.size(), runs, whole, edited, added);
-    std::printf("%.3f %.3f %ld %.3f %.2f %.2f %.2f %.2f %zu %zu %.1f %.1f %.1f %.2f %.2f\n",
-                median(unmarked), median(marked), lines, median(core), letterUnmarked, letterMarked,
-                breakUnmarked, breakMarked, games, disagreeing, whole, edited, added, letterTop,
-                letterEnd);
+    std::printf(
+        "%.3f %.3f %ld %.3f %.2f %.2f %.2f %.2f %zu %zu %.1f %.1f %.1f %.2f %.2f %.2f %.3f\n",
+        median(unmarked), median(marked), lines, median(core), letterUnmarked, letterMarked,
+        breakUnmarked, breakMarked, games, disagreeing, whole, edited, added, letterTop, letterEnd,
+        median(finds), median(reloads));
     return 0;
 }
