@@ -5,7 +5,9 @@
 #   2. the same games with every line twice as long, whose peak memory should be the same;
 #   3. a second kind of series: 8 files, about 200 MB of shorter lines (about 26 bytes) and
 #      short games, so more lines and about two and a half times as many games per MB;
-#   4. one log of end records only ("N:X:GE:" lines) at 1, 4 and 16 million games, whose report
+#   4. a third kind: 8 files, about 200 MB of short lines and shorter games still, about half of
+#      whose lines are deal records, so about three times as many games per MB as the first;
+#   5. one log of end records only ("N:X:GE:" lines) at 1, 4 and 16 million games, whose report
 #      is twice the log's size: ruk-report next to `wc -l` over the log and a copy of its report
 #      together (MB/s here over the log and the report), and next to touching the report's size
 #      of fresh memory once.
@@ -33,6 +35,7 @@ generate() { # generate FOLDER ARGS...: the logs of gen_logs.py, once
 generate "$data/scale1" --total-mb 200 --seed 1 --line-scale 1
 generate "$data/scale2" --total-mb 400 --seed 1 --line-scale 2
 generate "$data/short" --total-mb 200 --seed 2 --short
+generate "$data/deals" --total-mb 200 --seed 3 --deals
 
 echo "$(nproc) processors; $runs runs each, medians; ruk-report $("$exe" --version | cut -d' ' -f2)"
 
@@ -52,6 +55,7 @@ logs() { # logs NAME FOLDER: ruk-report and wc -l over the logs of FOLDER
 logs "benchmark logs" "$data/scale1"
 logs "the same, lines twice as long" "$data/scale2"
 logs "short lines, short games" "$data/short"
+logs "short games, half of the lines deals" "$data/deals"
 
 echo
 echo "one log of end records; wc -l runs over the log and a copy of its report together"
