@@ -18,11 +18,4 @@ void detail::closeGame(Store& store) {
     ++store.gameCount;
 }
 
-void buildmano(Store& store, std::string_view data) {
-    SubFields source = prepareSubFields(data);
-    const std::string_view card = GetField(source);
-    const DealCell cell = nextDealCell(source);
-    store.dealTable.set(static_cast<std::size_t>(store.gameCount), cell, card);
-}
-
 } // namespace ruk
