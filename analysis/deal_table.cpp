@@ -45,6 +45,22 @@ DealTable::RowTexts DealTable::Reader::next() noexcept {
     return out;
 }
 
+std::uint64_t DealTable::bytesOfFirst(std::size_t rows) const noexcept {
+    rows = std::min(rows, rows_.size());
+    GrowingArray<Row>::Reader reader(rows_);
+    std::uint64_t bytes = 0;
+    for (std::size_t game = 0; game < rows; ++game) {
+        const Row& row = reader.next();
+        bytes += text(row.player).size();
+        if (row.card != 0) {
+            for (const Cell& card : cards_[row.card - 1]) {
+                bytes += text(card).size();
+            }
+        }
+    }
+    return bytes;
+}
+
 DealTable::RowTexts DealTable::texts(std::size_t game) const noexcept {
     RowTexts out{};
     if (game < rows_.size()) {

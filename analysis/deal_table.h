@@ -43,6 +43,9 @@ public:
     using RowTexts = std::array<std::string_view, 7>;
     RowTexts texts(std::size_t game) const noexcept;
 
+    // The bytes of the texts of cells 0 to 6 of rows 0 .. rows - 1 together.
+    std::uint64_t bytesOfFirst(std::size_t rows) const noexcept;
+
     // Reads the rows' texts in order, from row 0: see Reader below.
     class Reader;
 

@@ -27,6 +27,11 @@ public:
         return game < games(file) ? columns_[file][game] : std::string_view();
     }
 
+    // The bytes of the move lines of games 0 .. games - 1 in the column of `file` together.
+    std::uint64_t bytesOfFirst(std::size_t file, std::size_t games) const noexcept {
+        return file < columns_.size() ? columns_[file].bytesOfFirst(games) : 0;
+    }
+
     // Reads the move lines of the column of `file` in order, from game 0 (empty ones past the
     // column's last row, or for a column that does not exist). Valid while the table is not
     // changed or destroyed.

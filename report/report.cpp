@@ -3,6 +3,7 @@
 #include "analysis/run.h"
 
 #include <array>
+#include <cassert>
 #include <cstring>
 #include <vector>
 
@@ -17,11 +18,24 @@ constexpr std::array<DealCell, 7> dealOrder = {
     downColorCell, colorCell, upCell, targetCell, downNumberCell, numberCell, firstPlayerCell,
 };
 
-// Counts bytes instead of storing them, so the report can be sized before it is written.
-struct Counter {
-    std::size_t size = 0;
-    void add(std::string_view s) noexcept { size += s.size(); }
-};
+// The size of the report of `store`, from the sizes of the tables' texts, so that the output is
+// grown once before the report is written.
+std::size_t reportSize(const Store& store) {
+    if (store.gameCount < 2) {
+        return 0;
+    }
+    const auto blocks = static_cast<std::size_t>(store.gameCount) - 1;
+    const auto files = static_cast<std::size_t>(store.fileCount);
+    // Per block: the deal line's separators and line end, the empty line after it, a line end
+    // per move line and the empty line that ends the block.
+    const std::size_t fixed =
+        (dealOrder.size() - 1) * separator.size() + (3 + files) * lineEnd.size();
+    std::uint64_t size = blocks * fixed + store.dealTable.bytesOfFirst(blocks);
+    for (std::size_t file = 0; file < files; ++file) {
+        size += store.moveTable.bytesOfFirst(file, blocks);
+    }
+    return static_cast<std::size_t>(size);
+}
 
 // Gathers the pieces in a small buffer and appends it to the output when full. Why: a report
 // has several pieces per line and millions of lines; appending each piece costs a capacity
@@ -43,10 +57,25 @@ public:
                 return;
             }
         }
-        if (!s.empty()) { // an empty view may have no address, which memcpy must not get
-            std::memcpy(buffer_ + used_, s.data(), s.size());
-            used_ += s.size();
-        }
+        char* const to = buffer_ + used_;
+        const char* const from = s.data();
+        const std::size_t n = s.size();
+        // Why: nearly every piece (a card, a separator, a line end, a move line) is 16 bytes or
+        // less, and copying it with two fixed-size moves costs less than a library call.
+        if (n >= 8 && n <= 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+        } else if (n > 0 && n < 4) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        } else if (n > 16) {
+            std::memcpy(to, from, n);
+        } // an empty view may have no address, which memcpy must not get
+        used_ += n;
     }
 
 private:
@@ -60,7 +89,7 @@ private:
     char buffer_[16 * 1024];
 };
 
-template <class Sink> void writeReport(const Store& store, Sink& out) {
+void writeReport(const Store& store, Writer& out) {
     if (store.gameCount < 2) {
         return;
     }
@@ -101,11 +130,14 @@ void stampa(Output& out, std::string_view line) {
 }
 
 void stampafinale(const Store& store, Output& out) {
-    Counter counter;
-    writeReport(store, counter);
-    out.reserve(out.size() + counter.size);
-    Writer writer(out);
-    writeReport(store, writer);
+    const std::size_t size = reportSize(store);
+    [[maybe_unused]] const std::size_t before = out.size();
+    out.reserve(before + size);
+    {
+        Writer writer(out);
+        writeReport(store, writer);
+    }
+    assert(out.size() == before + size);
 }
 
 Output reportOf(const std::vector<std::string>& paths) {
