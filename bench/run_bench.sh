@@ -12,10 +12,17 @@
 #      together (MB/s here over the log and the report), and next to touching the report's size
 #      of fresh memory once.
 # Prints figures; checks nothing.
-# Usage: bash bench/run_bench.sh [RUNS]     (needs python3 and GNU time; builds the release preset)
+# Usage: bash bench/run_bench.sh [RUNS [OTHER]]   (needs python3 and GNU time; builds the release
+# preset). OTHER is another ruk-report (an earlier build, say), timed in the same runs beside
+# this one as "other".
+# On one processor: taskset -c 0 bash bench/run_bench.sh ...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
+other=${2:-}
+if [ -n "$other" ]; then
+    other=$(realpath "$other")
+fi
 data=bench/data
 
 cmake --preset release >/dev/null
@@ -50,7 +57,7 @@ logs() { # logs NAME FOLDER: ruk-report and wc -l over the logs of FOLDER
     echo
     echo "$1: ${#files[@]} logs, $((bytes / 1000000)) MB, $lines lines ($((bytes / lines)) bytes a line), $games games, report $((report / 1000000)) MB"
     python3 bench/measure.py "$runs" "$bytes" "$lines" -- "wc -l" wc -l "${files[@]}" \
-        -- ruk-report "$exe" "${files[@]}"
+        -- ruk-report "$exe" "${files[@]}" ${other:+-- other "$other" "${files[@]}"}
 }
 logs "benchmark logs" "$data/scale1"
 logs "the same, lines twice as long" "$data/scale2"
@@ -76,6 +83,6 @@ for millions in 1 4 16; do
     # it once, which a program that builds the report in memory cannot go below.
     python3 bench/measure.py "$runs" "$bytes" $((millions * 1000000)) \
         -- "wc -l" wc -l "$log" "$copy" \
-        -- ruk-report "$exe" "$log" \
+        -- ruk-report "$exe" "$log" ${other:+-- other "$other" "$log"} \
         -- "fresh memory" dd if=/dev/zero of=/dev/null bs="$report" count=1 status=none
 done
