@@ -5,6 +5,7 @@
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace ruk {
@@ -37,23 +38,23 @@ std::size_t reportSize(const Store& store) {
     return static_cast<std::size_t>(size);
 }
 
-// Gathers the pieces in a small buffer and appends it to the output when full. Why: a report
-// has several pieces per line and millions of lines; appending each piece costs a capacity
-// check and a library call, and sizing the output first and writing into it costs a pass that
-// fills it with zeros, the first touch of every page of it. Here the output is reserved once
-// and each of its pages is touched once, by a copy of a few kilobytes.
-class Writer {
+// Gathers the pieces in a buffer and hands it to `flush` when full. Why: a report has several
+// pieces per line and millions of lines; appending each piece costs a capacity check and a library
+// call, and sizing the output first and writing into it costs a pass that fills it with zeros, the
+// first touch of every page of it. Here the output is reserved once and each of its pages is
+// touched once, by a copy of a few kilobytes (or the buffer is written out, see writeReport).
+template <class Flush> class Writer {
 public:
-    explicit Writer(Output& out) noexcept : out_(out) {}
-    ~Writer() { flush(); }
+    explicit Writer(const Flush& flush) noexcept : flush_(flush) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    void add(std::string_view s) noexcept {
+    // Throws what flush throws.
+    void add(std::string_view s) {
         if (s.size() > sizeof buffer_ - used_) {
-            flush();
+            finish();
             if (s.size() > sizeof buffer_) {
-                out_.append(s); // fits: the output is reserved for the whole report
+                flush_(s);
                 return;
             }
         }
@@ -78,18 +79,21 @@ public:
         used_ += n;
     }
 
-private:
-    void flush() noexcept {
-        out_.append(buffer_, used_);
-        used_ = 0;
+    // Hands out what the buffer still holds. Throws what flush throws.
+    void finish() {
+        if (used_ > 0) {
+            flush_(std::string_view(buffer_, used_));
+            used_ = 0;
+        }
     }
 
-    Output& out_;
+private:
+    const Flush& flush_;
     std::size_t used_ = 0;
-    char buffer_[16 * 1024];
+    char buffer_[64 * 1024];
 };
 
-void writeReport(const Store& store, Writer& out) {
+template <class Flush> void writeBlocks(const Store& store, Writer<Flush>& out) {
     if (store.gameCount < 2) {
         return;
     }
@@ -119,6 +123,7 @@ void writeReport(const Store& store, Writer& out) {
         }
         out.add(lineEnd);
     }
+    out.finish();
 }
 
 } // namespace
@@ -133,11 +138,16 @@ void stampafinale(const Store& store, Output& out) {
     const std::size_t size = reportSize(store);
     [[maybe_unused]] const std::size_t before = out.size();
     out.reserve(before + size);
-    {
-        Writer writer(out);
-        writeReport(store, writer);
-    }
+    // Within the capacity reserved: appending never throws.
+    const auto append = [&out](std::string_view piece) noexcept { out.append(piece); };
+    const auto writer = std::make_unique<Writer<decltype(append)>>(append);
+    writeBlocks(store, *writer);
     assert(out.size() == before + size);
+}
+
+void writeReport(const Store& store, const ReportSink& sink) {
+    const auto writer = std::make_unique<Writer<ReportSink>>(sink);
+    writeBlocks(store, *writer);
 }
 
 Output reportOf(const std::vector<std::string>& paths) {
@@ -146,6 +156,12 @@ Output reportOf(const std::vector<std::string>& paths) {
     Output report;
     stampafinale(store, report);
     return report;
+}
+
+void writeReportOf(const std::vector<std::string>& paths, const ReportSink& sink) {
+    Store store;
+    readLogs(store, paths);
+    writeReport(store, sink);
 }
 
 } // namespace ruk
