@@ -71,6 +71,16 @@ public:
         setElsewhere(game, cell, text);
     }
 
+    // set(game, firstPlayerCell, player), for a game's end. Inline, with the row of a game that
+    // dealt no card begun here: it runs for every game.
+    void setPlayer(std::size_t game, std::string_view player) {
+        if (game == rows_.size() && player.size() <= inlineBytes) {
+            rows_.push_back(Row{held(player), 0});
+            return;
+        }
+        set(game, firstPlayerCell, player);
+    }
+
     // Writes into this table, in order, every cell that `later` wrote: the deal records and game
     // ends of one log read on its own. Its first `closedGames` rows are games it closed; those
     // that it closed before knowing the first player (cell 6 empty) get `firstPlayer`, the first
