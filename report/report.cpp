@@ -2,6 +2,7 @@
 
 #include "analysis/run.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstring>
@@ -79,6 +80,16 @@ public:
         used_ += n;
     }
 
+    // Room for `n` bytes (at most the buffer's size) at the end of the buffer, to be written
+    // directly and then kept with commit(). Throws what flush throws.
+    char* room(std::size_t n) {
+        if (n > sizeof buffer_ - used_) {
+            finish();
+        }
+        return buffer_ + used_;
+    }
+    void commit(const char* end) noexcept { used_ = static_cast<std::size_t>(end - buffer_); }
+
     // Hands out what the buffer still holds. Throws what flush throws.
     void finish() {
         if (used_ > 0) {
@@ -107,16 +118,47 @@ template <class Flush> void writeBlocks(const Store& store, Writer<Flush>& out) 
     for (std::size_t file = 0; file < files; ++file) {
         moves.push_back(store.moveTable.reader(file));
     }
+    // A deal line whose cards are all of three bytes or less (as cards are), with the line end
+    // and the empty line after it.
+    constexpr std::size_t shortCell = 3;
+    constexpr std::size_t shortDealLine = dealOrder.size() * shortCell +
+                                          (dealOrder.size() - 1) * separator.size() +
+                                          2 * lineEnd.size();
     for (std::size_t game = 0; game < blocks; ++game) {
         const DealTable::RowTexts cells = deals.next();
-        for (std::size_t i = 0; i < dealOrder.size(); ++i) {
-            if (i > 0) {
-                out.add(separator);
-            }
-            out.add(cells[dealOrder[i]]);
+        std::size_t longest = 0;
+        for (const std::string_view cell : cells) {
+            longest = std::max(longest, cell.size());
         }
-        out.add(lineEnd);
-        out.add(lineEnd);
+        if (longest <= shortCell) {
+            // Why: written straight into the buffer with fixed-size copies, the line costs a
+            // fraction of fifteen pieces added one by one, each with its own checks.
+            char* p = out.room(shortDealLine);
+            for (std::size_t i = 0; i < dealOrder.size(); ++i) {
+                if (i > 0) {
+                    std::memcpy(p, separator.data(), separator.size());
+                    p += separator.size();
+                }
+                const std::string_view cell = cells[dealOrder[i]];
+                if (const std::size_t n = cell.size(); n > 0) {
+                    p[0] = cell[0];
+                    p[n / 2] = cell[n / 2];
+                    p[n - 1] = cell[n - 1];
+                    p += n;
+                }
+            }
+            std::memcpy(p, "\r\n\r\n", 2 * lineEnd.size());
+            out.commit(p + 2 * lineEnd.size());
+        } else {
+            for (std::size_t i = 0; i < dealOrder.size(); ++i) {
+                if (i > 0) {
+                    out.add(separator);
+                }
+                out.add(cells[dealOrder[i]]);
+            }
+            out.add(lineEnd);
+            out.add(lineEnd);
+        }
         for (TextList::Reader& column : moves) {
             out.add(column.next());
             out.add(lineEnd);
