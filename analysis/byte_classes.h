@@ -2,9 +2,9 @@
 //
 // Why: a log line is short (about 30 bytes) and has four or five such bytes. Searching for each
 // of them with memchr costs a library call per search, several per line. Comparing 16 bytes at a
-// time and keeping one bit per byte costs about half an instruction per byte, after which the
-// bytes of a line are found with bit operations. SSE2 is part of every x86-64 processor;
-// elsewhere a plain loop gives the same bits.
+// time and keeping one bit per byte costs about half an instruction per byte (a quarter with
+// AVX2, where the processor has it), after which the bytes of a line are found with bit
+// operations. SSE2 is part of every x86-64 processor; elsewhere a plain loop gives the same bits.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,13 @@
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
 #define RUK_HAVE_SSE2 1
+#endif
+// GCC and Clang on x86-64 can build a function for AVX2 alone and ask the processor whether it
+// has it; there 32 bytes are compared at a time where the processor allows (not on Windows, whose
+// builds keep to SSE2).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
+#include <immintrin.h>
+#define RUK_HAVE_AVX2_CHOICE 1
 #endif
 
 namespace ruk {
@@ -24,10 +31,52 @@ struct ByteClassWords {
     std::uint64_t* odd; // CR or byte 26
 };
 
+#ifdef RUK_HAVE_AVX2_CHOICE
+namespace detail {
+
+inline bool haveAvx2() noexcept {
+    static const bool have = __builtin_cpu_supports("avx2") != 0;
+    return have;
+}
+
+// The whole words of classifyBytes (64 bytes each), with AVX2; returns how many.
+// Why: half the instructions of the SSE2 loop, and this loop touches every byte of the logs.
+__attribute__((target("avx2"))) inline std::uint64_t avx2Bits(__m256i hit) noexcept {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(hit));
+}
+
+__attribute__((target("avx2"))) inline std::size_t
+classifyWordsAvx2(const char* bytes, std::size_t size, const ByteClassWords& out) noexcept {
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i colon = _mm256_set1_epi8(':');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i sub = _mm256_set1_epi8(26);
+    std::size_t w = 0;
+    for (; 64 * w + 64 <= size; ++w) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 64 * w));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 64 * w + 32));
+        out.lf[w] = avx2Bits(_mm256_cmpeq_epi8(a, lf)) | avx2Bits(_mm256_cmpeq_epi8(b, lf)) << 32;
+        out.colon[w] = avx2Bits(_mm256_cmpeq_epi8(a, colon)) | avx2Bits(_mm256_cmpeq_epi8(b, colon))
+                                                                   << 32;
+        out.odd[w] =
+            avx2Bits(_mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(a, sub))) |
+            avx2Bits(_mm256_or_si256(_mm256_cmpeq_epi8(b, cr), _mm256_cmpeq_epi8(b, sub))) << 32;
+    }
+    return w;
+}
+
+} // namespace detail
+#endif
+
 // Fills the words of the `size` bytes at `bytes`: ceil(size / 64) words in each array, then one
 // word of zeros, so that a 64-bit window may start in the last word. Reads exactly `size` bytes.
 inline void classifyBytes(const char* bytes, std::size_t size, const ByteClassWords& out) noexcept {
     std::size_t w = 0;
+#ifdef RUK_HAVE_AVX2_CHOICE
+    if (detail::haveAvx2()) {
+        w = detail::classifyWordsAvx2(bytes, size, out);
+    }
+#endif
 #ifdef RUK_HAVE_SSE2
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i colon = _mm_set1_epi8(':');

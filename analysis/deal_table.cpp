@@ -45,6 +45,22 @@ DealTable::RowTexts DealTable::Reader::next() noexcept {
     return out;
 }
 
+std::uint64_t DealTable::bytesOfFirst(std::size_t rows) const noexcept {
+    rows = std::min(rows, rows_.size());
+    GrowingArray<Row>::Reader reader(rows_);
+    std::uint64_t bytes = 0;
+    for (std::size_t game = 0; game < rows; ++game) {
+        const Row& row = reader.next();
+        bytes += text(row.player).size();
+        if (row.card != 0) {
+            for (const Cell& card : cards_[row.card - 1]) {
+                bytes += text(card).size();
+            }
+        }
+    }
+    return bytes;
+}
+
 DealTable::RowTexts DealTable::texts(std::size_t game) const noexcept {
     RowTexts out{};
     if (game < rows_.size()) {
@@ -132,33 +148,61 @@ void DealTable::clear() noexcept {
 }
 
 void DealTable::overlay(DealTable& later, std::size_t closedGames, std::string_view firstPlayer) {
-    if (rows_.empty()) {
-        // Nothing to keep from this table: take the later one whole instead of copying it.
-        *this = std::move(later);
-        closedGames = std::min(closedGames, rows_.size());
-        for (std::size_t game = 0; game < closedGames; ++game) {
-            if (text(rows_[game].player).empty()) {
-                write(rows_[game].player, firstPlayer);
+    // Why the later table is taken whole and the earlier one's cells are copied only into the
+    // cells it left empty: a log nearly always writes every cell of its games, so the merge is
+    // one read of each row instead of seven cell writes, and no row is copied.
+    std::swap(*this, later);
+    const DealTable& earlier = later;
+    const std::size_t rows = rows_.size();
+    closedGames = std::min(closedGames, rows);
+    for (std::size_t game = 0; game < closedGames; ++game) {
+        Cell& player = rows_[game].player;
+        if (player.tag != 0 && text(player).empty()) {
+            write(player, firstPlayer);
+        }
+    }
+    const std::size_t shared = std::min(rows, earlier.rows());
+    for (std::size_t game = 0; game < shared; ++game) {
+        if (const Row& row = rows_[game]; row.player.tag != 0 && row.card != 0) {
+            const Cards& cards = cards_[row.card - 1];
+            if (std::ranges::all_of(cards, [](const Cell& c) { return c.tag != 0; })) {
+                continue; // every cell written by the later log: nothing of the earlier shows
             }
         }
-        return;
-    }
-    for (std::size_t game = 0; game < later.rows(); ++game) {
-        const Row& row = later.rows_[game];
-        if (row.player.tag != 0) {
-            const std::string_view player = later.text(row.player);
-            set(game, firstPlayerCell, game < closedGames && player.empty() ? firstPlayer : player);
+        const Row& old = earlier.rows_[game];
+        if (rows_[game].player.tag == 0 && old.player.tag != 0) {
+            write(rows_[game].player, earlier.text(old.player));
         }
-        if (row.card != 0) {
-            const Cards& cards = later.cards_[row.card - 1];
-            for (std::size_t c = 0; c < cards.size(); ++c) {
-                if (cards[c].tag != 0) {
-                    set(game, static_cast<DealCell>(c), later.text(cards[c]));
+        if (old.card != 0) {
+            const Cards& oldCards = earlier.cards_[old.card - 1];
+            for (std::size_t c = 0; c < oldCards.size(); ++c) {
+                if (oldCards[c].tag != 0 && !written(game, static_cast<DealCell>(c))) {
+                    write(cellFor(game, static_cast<DealCell>(c)), earlier.text(oldCards[c]));
+                }
+            }
+        }
+    }
+    // The earlier log's rows beyond the later one's stay as they were.
+    for (std::size_t game = rows; game < earlier.rows(); ++game) {
+        const Row& old = earlier.rows_[game];
+        if (old.player.tag != 0) {
+            setElsewhere(game, firstPlayerCell, earlier.text(old.player));
+        }
+        if (old.card != 0) {
+            const Cards& oldCards = earlier.cards_[old.card - 1];
+            for (std::size_t c = 0; c < oldCards.size(); ++c) {
+                if (oldCards[c].tag != 0) {
+                    setElsewhere(game, static_cast<DealCell>(c), earlier.text(oldCards[c]));
                 }
             }
         }
     }
     later.clear();
+}
+
+bool DealTable::written(std::size_t game, DealCell cell) const noexcept {
+    const Row& row = rows_[game];
+    return row.card != 0 && cards_[row.card - 1][cell].tag != 0;
 }
 
 bool operator==(const DealTable& a, const DealTable& b) noexcept {

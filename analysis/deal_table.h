@@ -43,26 +43,42 @@ public:
     using RowTexts = std::array<std::string_view, 7>;
     RowTexts texts(std::size_t game) const noexcept;
 
+    // The bytes of the texts of cells 0 to 6 of rows 0 .. rows - 1 together.
+    std::uint64_t bytesOfFirst(std::size_t rows) const noexcept;
+
     // Reads the rows' texts in order, from row 0: see Reader below.
     class Reader;
 
     // Writes `text` into a cell (cell 0 to 6), creating the rows up to `game`.
     // Throws std::bad_alloc, or std::length_error past 2^30 texts longer than three bytes.
-    // Inline for the usual write, a short text into the last row (a card of the game in
-    // progress, or its first player): it runs for every deal record.
+    // Inline for the usual write, a short text into a row that has its cards (a card of the game
+    // in progress, or its first player; also a later log's, read into rows that exist): it runs
+    // for every deal record.
     void set(std::size_t game, DealCell cell, std::string_view text) {
-        if (game + 1 == rows_.size() && text.size() <= inlineBytes) {
-            Row& row = rows_.back();
+        if (game < rows_.size() && text.size() <= inlineBytes) {
+            // The rows are written in order, nearly always the last one: no index to compute then.
+            Row& row = game + 1 == rows_.size() ? rows_.back() : rows_[game];
             if (cell == firstPlayerCell) {
                 row.player = held(text);
                 return;
             }
-            if (row.card != 0 && row.card == cards_.size()) {
-                cards_.back()[cell] = held(text);
+            if (row.card != 0) {
+                (row.card == cards_.size() ? cards_.back() : cards_[row.card - 1])[cell] =
+                    held(text);
                 return;
             }
         }
         setElsewhere(game, cell, text);
+    }
+
+    // set(game, firstPlayerCell, player), for a game's end. Inline, with the row of a game that
+    // dealt no card begun here: it runs for every game.
+    void setPlayer(std::size_t game, std::string_view player) {
+        if (game == rows_.size() && player.size() <= inlineBytes) {
+            rows_.push_back(Row{held(player), 0});
+            return;
+        }
+        set(game, firstPlayerCell, player);
     }
 
     // Writes into this table, in order, every cell that `later` wrote: the deal records and game
@@ -118,14 +134,19 @@ private:
     static constexpr std::size_t inlineBytes = 3;
     // A cell holding `text` of at most three bytes.
     static Cell held(std::string_view text) noexcept {
+        // Byte by byte with no loop: the compiler turns a loop over the size into a memcpy call,
+        // which costs more than the whole cell for three bytes.
+        const std::size_t n = text.size();
         Cell cell{};
-        for (std::size_t i = 0; i < text.size(); ++i) { // not memcpy: a call for three bytes
-            cell.text[i] = text[i];
-        }
-        cell.tag = static_cast<std::uint8_t>(text.size() + 1);
+        cell.text[0] = n > 0 ? text[0] : '\0';
+        cell.text[1] = n > 1 ? text[1] : '\0';
+        cell.text[2] = n > 2 ? text[2] : '\0';
+        cell.tag = static_cast<std::uint8_t>(n + 1);
         return cell;
     }
     void setElsewhere(std::size_t game, DealCell cell, std::string_view text);
+    // Whether card cell `cell` (0 to 5) of row `game` < rows() was written.
+    bool written(std::size_t game, DealCell cell) const noexcept;
     static std::size_t longIndex(const Cell& cell) noexcept;
     std::string_view text(const Cell& cell) const noexcept;
     Cell& cellFor(std::size_t game, DealCell cell);

@@ -3,6 +3,7 @@
 // store, allocates or throws.
 #pragma once
 
+#include "analysis/card_views.h"
 #include "analysis/deal_table.h"
 
 #include <bit>
@@ -171,15 +172,32 @@ inline std::string_view GetField(SubFields& source) noexcept {
 std::string_view getCardPos(std::string_view view) noexcept;
 
 // Move code of a "PM" or "RM" record's data: getCardPos of its second sub-field. Returns a view
-// of a string literal, as getCardPos.
-std::string_view getMossa(std::string_view data) noexcept;
+// of a string literal, as getCardPos. Inline: it runs for every move record.
+inline std::string_view getMossa(std::string_view data) noexcept {
+    // Of the four sub-fields only the second is used, so the reading stops there.
+    SubFields source = prepareSubFields(data);
+    GetField(source);
+    // Why: the second sub-field is nearly always exactly a view name. Recognising the name where
+    // it starts spares looking for where the sub-field ends, a search whose length follows no
+    // pattern (the names are 10 to 18 bytes long).
+    if (const int v = detail::leadingView(source.rest()); v >= 0) {
+        return detail::views[v].code;
+    }
+    return getCardPos(GetField(source));
+}
 
 // Deal-row cell of a "GC" record's view name, matched exactly and untrimmed; firstPlayerCell for
 // any other name.
 DealCell dealCellOf(std::string_view view) noexcept;
 
 // dealCellOf of the next sub-field of `source`, as GetField would give it; `source` is left in an
-// unspecified state (the sub-fields after it are not read).
-DealCell nextDealCell(SubFields& source) noexcept;
+// unspecified state (the sub-fields after it are not read). Inline: it runs for every deal record.
+inline DealCell nextDealCell(SubFields& source) noexcept {
+    // As in getMossa: the view name is recognised where it starts, nearly always.
+    if (const int v = detail::leadingView(source.rest()); v >= 0) {
+        return detail::views[v].cell;
+    }
+    return dealCellOf(GetField(source));
+}
 
 } // namespace ruk

@@ -22,6 +22,7 @@
 
 #include "analysis/byte_classes.h"
 #include "analysis/fields.h"
+#include "analysis/inlining.h"
 
 #include <algorithm>
 #include <bit>
@@ -53,6 +54,14 @@ private:
     static constexpr std::size_t stretch = 4096; // bytes marked at a time
     static constexpr std::size_t words = stretch / 64 + 1;
 
+    // Hands out a line that is not a common one: out of the line loop, so that the one call of
+    // onLine left in it is inlined (see inlining.h).
+    template <class OnLine>
+    RUK_NO_INLINE static void handOutRare(OnLine& onLine, std::string_view text,
+                                          const Colons& colons) {
+        onLine(text, colons);
+    }
+
     void addToPartial(const char* begin, const char* end);
     // Copies the last line handed out while it is still in the chunk (once per chunk, not per
     // line).
@@ -64,7 +73,8 @@ private:
     // The line of `size` bytes (LF excluded) at offset `at` of the stretch marked last.
     // Returns false when the input ends at it.
     template <class OnLine>
-    bool emitLine(const char* stretchStart, std::size_t at, std::size_t size, OnLine& onLine);
+    bool emitLine(const char* stretchStart, std::size_t at, std::size_t size, bool stray,
+                  OnLine& onLine);
     // A line longer than a stretch, of `size` bytes (LF excluded) at `line`.
     template <class OnLine> bool emitLongLine(const char* line, std::size_t size, OnLine& onLine);
 
@@ -105,7 +115,7 @@ inline void LineSplitter::addToPartial(const char* begin, const char* end) {
 
 template <class OnLine> void LineSplitter::emitPartial(OnLine& onLine) {
     partial_.erase(std::remove(partial_.begin(), partial_.end(), '\r'), partial_.end());
-    onLine(std::string_view(partial_), findColons(partial_));
+    handOutRare(onLine, std::string_view(partial_), findColons(partial_));
     last_.swap(partial_);
     partial_.clear();
     skipping_ = false;
@@ -120,23 +130,27 @@ bool LineSplitter::emitUnusual(const char* begin, const char* end, OnLine& onLin
     const void* sub = std::memchr(begin, endOfFile, static_cast<std::size_t>(end - begin));
     scratch_.assign(begin, sub != nullptr ? static_cast<const char*>(sub) : end);
     scratch_.erase(std::remove(scratch_.begin(), scratch_.end(), '\r'), scratch_.end());
-    onLine(std::string_view(scratch_), findColons(scratch_));
+    handOutRare(onLine, std::string_view(scratch_), findColons(scratch_));
     last_.assign(scratch_);
     lastStart_ = nullptr;
     return true;
 }
 
+// `stray`: whether the stretch holds a CR or a byte 26 anywhere but right before a LF; without
+// one, a line needs looking at only for a byte 26 as its last byte.
 template <class OnLine>
-bool LineSplitter::emitLine(const char* stretchStart, std::size_t at, std::size_t size,
+bool LineSplitter::emitLine(const char* stretchStart, std::size_t at, std::size_t size, bool stray,
                             OnLine& onLine) {
     const char* const line = stretchStart + at;
     // The CR of a CR LF is not part of the text; any other CR, and any byte 26, is unusual.
-    const std::size_t crlf = size > 0 && line[size - 1] == '\r' ? 1 : 0;
+    const char last = size > 0 ? line[size - 1] : '\0';
+    const std::size_t crlf = last == '\r' ? 1 : 0;
     const std::size_t text = size - crlf;
     Colons c;
     if (text < 64) {
         const std::uint64_t textBits = (std::uint64_t{1} << text) - 1;
-        if ((bitsFrom(odd_, at) & textBits) != 0) {
+        // A byte 26 right before the LF does not make the stretch stray: look at it here.
+        if ((stray || last == endOfFile) && (bitsFrom(odd_, at) & textBits) != 0) {
             return emitUnusual(line, line + size, onLine);
         }
         std::uint64_t colons = bitsFrom(colon_, at) & textBits;
@@ -173,7 +187,7 @@ bool LineSplitter::emitLongLine(const char* line, std::size_t size, OnLine& onLi
         view.find(endOfFile) != std::string_view::npos) {
         return emitUnusual(line, line + size, onLine);
     }
-    onLine(view, findColons(view));
+    handOutRare(onLine, view, findColons(view));
     lastStart_ = line;
     lastEnd_ = line + text;
     return true;
@@ -202,11 +216,18 @@ template <class OnLine> bool LineSplitter::feed(std::string_view chunk, OnLine&&
     while (p < end) {
         const std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(end - p), stretch);
         classifyBytes(p, size, {lf_, colon_, odd_});
+        // Why once per stretch: a log's CRs nearly all end lines, so the lines of a stretch
+        // rarely need their own test for a stray CR or byte 26.
+        std::uint64_t strayBits = 0;
+        for (std::size_t w = 0; 64 * w < size; ++w) {
+            strayBits |= odd_[w] & ~((lf_[w] >> 1) | (lf_[w + 1] << 63));
+        }
+        const bool stray = strayBits != 0;
         std::size_t lineStart = 0;
         for (std::size_t w = 0; 64 * w < size; ++w) {
             for (std::uint64_t bits = lf_[w]; bits != 0; bits &= bits - 1) {
                 const std::size_t at = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
-                if (!emitLine(p, lineStart, at - lineStart, onLine)) {
+                if (!emitLine(p, lineStart, at - lineStart, stray, onLine)) {
                     keepLastLine();
                     return false; // the input ended at this line
                 }

@@ -1,6 +1,7 @@
 #include "analysis/log_reader.h"
 
 #include "analysis/fields.h"
+#include "analysis/inlining.h"
 #include "analysis/parser.h"
 
 namespace ruk {
@@ -33,7 +34,8 @@ void roleFromPath(Store& store, std::string_view path) {
 // One line of text (line end already removed) whose colons are known: split into four fields,
 // a role record applied, and its code interpreted. The fields are not stored: only the last
 // line's are kept, and setRecord fills them once per log instead of per line.
-inline void processLine(Store& store, std::string_view line, const Colons& colons) {
+// Forced inline into the line loop (see inlining.h).
+RUK_FORCE_INLINE void processLine(Store& store, std::string_view line, const Colons& colons) {
     const Record record = splitRecord(line, colons);
     if (record.kind == "TF") {
         store.logRole.assign(record.code);
@@ -65,10 +67,11 @@ LogReader::LogReader(Store& store, std::string_view path) : store_(store) {
 }
 
 bool LogReader::feed(std::string_view bytes) {
-    return lines_.feed(bytes, [this](std::string_view line, const Colons& colons) {
-        processLine(store_, line, colons);
-        sawLine_ = true;
-    });
+    return lines_.feed(bytes,
+                       [this](std::string_view line, const Colons& colons) RUK_FORCE_INLINE_LAMBDA {
+                           processLine(store_, line, colons);
+                           sawLine_ = true;
+                       });
 }
 
 void LogReader::finish() {

@@ -12,11 +12,8 @@ void MoveTable::beginColumn(std::size_t file) {
     rewritten_ = std::exchange(columns_[file], TextList());
 }
 
-void MoveTable::append(std::size_t file, std::string_view moveLine) {
-    if (columns_.size() <= file) {
-        columns_.resize(file + 1);
-    }
-    columns_[file].push_back(moveLine);
+void MoveTable::addColumns(std::size_t files) {
+    columns_.resize(files);
 }
 
 void MoveTable::endColumn(std::size_t file) {

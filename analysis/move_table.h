@@ -27,6 +27,11 @@ public:
         return game < games(file) ? columns_[file][game] : std::string_view();
     }
 
+    // The bytes of the move lines of games 0 .. games - 1 in the column of `file` together.
+    std::uint64_t bytesOfFirst(std::size_t file, std::size_t games) const noexcept {
+        return file < columns_.size() ? columns_[file].bytesOfFirst(games) : 0;
+    }
+
     // Reads the move lines of the column of `file` in order, from game 0 (empty ones past the
     // column's last row, or for a column that does not exist). Valid while the table is not
     // changed or destroyed.
@@ -39,8 +44,13 @@ public:
     // that the log did not reach. Throws std::bad_alloc.
     void beginColumn(std::size_t file);
     // Appends the next row of the column of `file` (the column begun last, when a log is being
-    // read). Throws as TextList::push_back.
-    void append(std::size_t file, std::string_view moveLine);
+    // read). Throws as TextList::push_back. Inline: it runs for every game.
+    void append(std::size_t file, std::string_view moveLine) {
+        if (columns_.size() <= file) {
+            addColumns(file + 1);
+        }
+        columns_[file].push_back(moveLine);
+    }
     // Throws as TextList::push_back.
     void endColumn(std::size_t file);
 
@@ -54,6 +64,8 @@ public:
     friend bool operator==(const MoveTable& a, const MoveTable& b) noexcept;
 
 private:
+    void addColumns(std::size_t files);
+
     std::vector<TextList> columns_;
     TextList rewritten_; // the earlier rows of the column being written again
     static inline const TextList empty_;

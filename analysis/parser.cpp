@@ -12,17 +12,10 @@ void detail::closeGame(Store& store) {
     const auto game = static_cast<std::size_t>(store.gameCount);
     // The log's rows are appended in order, so this is row `game` of its column.
     store.moveTable.append(static_cast<std::size_t>(store.fileCount), store.moveLine);
-    store.dealTable.set(game, firstPlayerCell, store.firstPlayer);
+    store.dealTable.setPlayer(game, store.firstPlayer);
     store.moveLine.clear();
     store.firstMovePending = true;
     ++store.gameCount;
-}
-
-void buildmano(Store& store, std::string_view data) {
-    SubFields source = prepareSubFields(data);
-    const std::string_view card = GetField(source);
-    const DealCell cell = nextDealCell(source);
-    store.dealTable.set(static_cast<std::size_t>(store.gameCount), cell, card);
 }
 
 } // namespace ruk

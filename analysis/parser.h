@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis/fields.h"
+#include "analysis/inlining.h"
 #include "analysis/slot_table.h"
 #include "analysis/store.h"
 
@@ -19,8 +20,8 @@ namespace ruk {
 inline void Parser(Store& store, std::string_view code, std::string_view data);
 
 // Stores one dealt card of a "GC" record in the deal row of the game in progress.
-// Throws as DealTable::set.
-void buildmano(Store& store, std::string_view data);
+// Throws as DealTable::set. Inline (below), as Parser: it runs for about half of a log's records.
+inline void buildmano(Store& store, std::string_view data);
 
 namespace detail {
 
@@ -74,7 +75,8 @@ void closeGame(Store& store);
 
 } // namespace detail
 
-inline void Parser(Store& store, std::string_view code, std::string_view data) {
+// Forced inline, as the line loop that calls it (see inlining.h).
+RUK_FORCE_INLINE void Parser(Store& store, std::string_view code, std::string_view data) {
     using namespace detail;
     // A code field of two bytes is a code only if both are letters, so it needs no trimming.
     const Code& c = codeOf(code.size() == 2 ? code : trim(code));
@@ -97,6 +99,13 @@ inline void Parser(Store& store, std::string_view code, std::string_view data) {
     case Event::none:
         break;
     }
+}
+
+RUK_FORCE_INLINE void buildmano(Store& store, std::string_view data) {
+    SubFields source = prepareSubFields(data);
+    const std::string_view card = GetField(source);
+    const DealCell cell = nextDealCell(source);
+    store.dealTable.set(static_cast<std::size_t>(store.gameCount), cell, card);
 }
 
 } // namespace ruk

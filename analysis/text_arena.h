@@ -15,6 +15,7 @@
 
 #include "analysis/growing_array.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -136,16 +137,52 @@ public:
         std::uint64_t previous_ = 0;
     };
 
+    // The bytes of the first `count` texts together (of all of them when there are fewer).
+    // Why: sizing a report from the texts' ends and the few places where a text moved on to the
+    // next block costs a handful of steps, where adding up the texts one by one costs a pass.
+    std::uint64_t bytesOfFirst(std::size_t count) const noexcept {
+        count = std::min(count, size());
+        if (count == 0) {
+            return 0;
+        }
+        std::uint64_t unused = 0;
+        for (const Skip& skip : skips_) {
+            if (skip.text >= count) {
+                break;
+            }
+            unused = skip.unusedBefore;
+        }
+        return ends_[count - 1] - unused;
+    }
+
     // Appends `text`. Throws as TextArena::append; the list is unchanged then.
     void push_back(std::string_view text) {
+        // Read before makeRoom, after which back() is no longer the last end.
+        const std::uint64_t previous = ends_.empty() ? 0 : ends_.back();
         ends_.makeRoom(); // first, so that bytes are never appended without their end
+        if (skips_.capacity() == 0) {
+            skips_.reserve(maxSkips); // so that recording a skip never throws
+        }
         const std::uint64_t start = bytes_.append(text);
+        if (start != previous) {
+            skips_.push_back({ends_.size(), (skips_.empty() ? 0 : skips_.back().unusedBefore) +
+                                                start - previous});
+        }
         ends_.push_back(start + text.size());
     }
 
 private:
+    // A text that starts past the end of the one before it (at the beginning of a later block),
+    // and the positions left unused before it in all.
+    struct Skip {
+        std::size_t text;
+        std::uint64_t unusedBefore;
+    };
+    static constexpr std::size_t maxSkips = 64; // one per block at most
+
     TextArena bytes_;
     GrowingArray<std::uint64_t> ends_;
+    std::vector<Skip> skips_;
 };
 
 } // namespace ruk

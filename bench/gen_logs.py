@@ -15,6 +15,11 @@ games, so that the logs of a series disagree there (the games themselves stay th
 --short writes a second, different kind of series: short games (2 to 14 turns) of short lines
 (about 26 bytes), no chat or clock records, sequence numbers that restart with every game. The
 same megabytes then hold more lines and about two and a half times as many games.
+
+--deals writes a third kind: shorter games still (2 to 6 turns) in which the deal records are
+about half of the lines (the six cards, and now and then one card dealt again), of lines of
+about 26 bytes, so that the same megabytes hold about three times as many games as the first
+kind and the report is larger.
 """
 import argparse
 import os
@@ -79,7 +84,25 @@ def short_game_lines(rng, role):
     return out
 
 
-def write_log(path, role, size, seed, scale, disagree=0.0, short=False):
+def deal_game_lines(rng, role):
+    """The records of one game of many deals as (kind, code, data) without sequence numbers."""
+    out = []
+    for card, view in zip(rng.sample(CARDS, 6), VIEWS):
+        out.append(("EV", "GC", f"{card};{view}"))
+    if rng.random() < 0.1:  # a card dealt again: the later one counts
+        out.append(("EV", "GC", f"{rng.choice(CARDS)};{rng.choice(VIEWS)}"))
+    for turn in range(rng.randint(2, 6)):
+        code = rng.choice(["PM", "RM", "PM", "RM", "PM", "RM", "PP", "RP"])
+        if code[1] == "M":
+            out.append(("EV", code,
+                        f"{turn};{rng.choice(VIEWS)};{rng.randint(0, 3)};{rng.randint(0, 9)}"))
+        else:
+            out.append(("EV", code, ""))
+    out.append(("EV", "GE", ""))
+    return out
+
+
+def write_log(path, role, size, seed, scale, disagree=0.0, short=False, deals=False):
     rng = random.Random(seed)
     # Its own generator, so that the games are the same whatever is misread.
     astray = random.Random(seed + 7919)
@@ -93,9 +116,10 @@ def write_log(path, role, size, seed, scale, disagree=0.0, short=False):
         f.write(f"0:TF:{role}:\r\n")
         chunk = []
         while written < size:
-            if short:
+            if short or deals:
                 seq = 0
-            lines = (short_game_lines if short else game_lines)(rng, role)
+            make = deal_game_lines if deals else short_game_lines if short else game_lines
+            lines = make(rng, role)
             if role == "NK" and disagree > 0 and astray.random() < disagree:
                 lines = misread_one_move(astray, lines)
             for kind, code, data in lines:
@@ -118,6 +142,8 @@ def main():
     ap.add_argument("--line-scale", type=int, default=1)
     ap.add_argument("--disagree", type=float, default=0.0)
     ap.add_argument("--short", action="store_true", help="short games of short lines")
+    ap.add_argument("--deals", action="store_true",
+                    help="shorter games of short lines, half of them deal records")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     size = int(args.total_mb * 1e6 / args.files)
@@ -126,7 +152,7 @@ def main():
         path = os.path.join(args.out, f"series{i // 2:02d}_{role}.log")
         # Both players of a series get the same games (same seed), each from their own side.
         write_log(path, role, size, args.seed * 1000 + i // 2, args.line_scale, args.disagree,
-                  args.short)
+                  args.short, args.deals)
         print(path)
 
 

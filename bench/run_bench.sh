@@ -5,15 +5,24 @@
 #   2. the same games with every line twice as long, whose peak memory should be the same;
 #   3. a second kind of series: 8 files, about 200 MB of shorter lines (about 26 bytes) and
 #      short games, so more lines and about two and a half times as many games per MB;
-#   4. one log of end records only ("N:X:GE:" lines) at 1, 4 and 16 million games, whose report
+#   4. a third kind: 8 files, about 200 MB of short lines and shorter games still, about half of
+#      whose lines are deal records, so about three times as many games per MB as the first;
+#   5. one log of end records only ("N:X:GE:" lines) at 1, 4 and 16 million games, whose report
 #      is twice the log's size: ruk-report next to `wc -l` over the log and a copy of its report
 #      together (MB/s here over the log and the report), and next to touching the report's size
 #      of fresh memory once.
 # Prints figures; checks nothing.
-# Usage: bash bench/run_bench.sh [RUNS]     (needs python3 and GNU time; builds the release preset)
+# Usage: bash bench/run_bench.sh [RUNS [OTHER]]   (needs python3 and GNU time; builds the release
+# preset). OTHER is another ruk-report (an earlier build, say), timed in the same runs beside
+# this one as "other".
+# On one processor: taskset -c 0 bash bench/run_bench.sh ...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
+other=${2:-}
+if [ -n "$other" ]; then
+    other=$(realpath "$other")
+fi
 data=bench/data
 
 cmake --preset release >/dev/null
@@ -33,6 +42,7 @@ generate() { # generate FOLDER ARGS...: the logs of gen_logs.py, once
 generate "$data/scale1" --total-mb 200 --seed 1 --line-scale 1
 generate "$data/scale2" --total-mb 400 --seed 1 --line-scale 2
 generate "$data/short" --total-mb 200 --seed 2 --short
+generate "$data/deals" --total-mb 200 --seed 3 --deals
 
 echo "$(nproc) processors; $runs runs each, medians; ruk-report $("$exe" --version | cut -d' ' -f2)"
 
@@ -47,11 +57,12 @@ logs() { # logs NAME FOLDER: ruk-report and wc -l over the logs of FOLDER
     echo
     echo "$1: ${#files[@]} logs, $((bytes / 1000000)) MB, $lines lines ($((bytes / lines)) bytes a line), $games games, report $((report / 1000000)) MB"
     python3 bench/measure.py "$runs" "$bytes" "$lines" -- "wc -l" wc -l "${files[@]}" \
-        -- ruk-report "$exe" "${files[@]}"
+        -- ruk-report "$exe" "${files[@]}" ${other:+-- other "$other" "${files[@]}"}
 }
 logs "benchmark logs" "$data/scale1"
 logs "the same, lines twice as long" "$data/scale2"
 logs "short lines, short games" "$data/short"
+logs "short games, half of the lines deals" "$data/deals"
 
 echo
 echo "one log of end records; wc -l runs over the log and a copy of its report together"
@@ -72,6 +83,6 @@ for millions in 1 4 16; do
     # it once, which a program that builds the report in memory cannot go below.
     python3 bench/measure.py "$runs" "$bytes" $((millions * 1000000)) \
         -- "wc -l" wc -l "$log" "$copy" \
-        -- ruk-report "$exe" "$log" \
+        -- ruk-report "$exe" "$log" ${other:+-- other "$other" "$log"} \
         -- "fresh memory" dd if=/dev/zero of=/dev/null bs="$report" count=1 status=none
 done

@@ -2,8 +2,11 @@
 
 #include "analysis/run.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace ruk {
@@ -17,50 +20,91 @@ constexpr std::array<DealCell, 7> dealOrder = {
     downColorCell, colorCell, upCell, targetCell, downNumberCell, numberCell, firstPlayerCell,
 };
 
-// Counts bytes instead of storing them, so the report can be sized before it is written.
-struct Counter {
-    std::size_t size = 0;
-    void add(std::string_view s) noexcept { size += s.size(); }
-};
+// The size of the report of `store`, from the sizes of the tables' texts, so that the output is
+// grown once before the report is written.
+std::size_t reportSize(const Store& store) {
+    if (store.gameCount < 2) {
+        return 0;
+    }
+    const auto blocks = static_cast<std::size_t>(store.gameCount) - 1;
+    const auto files = static_cast<std::size_t>(store.fileCount);
+    // Per block: the deal line's separators and line end, the empty line after it, a line end
+    // per move line and the empty line that ends the block.
+    const std::size_t fixed =
+        (dealOrder.size() - 1) * separator.size() + (3 + files) * lineEnd.size();
+    std::uint64_t size = blocks * fixed + store.dealTable.bytesOfFirst(blocks);
+    for (std::size_t file = 0; file < files; ++file) {
+        size += store.moveTable.bytesOfFirst(file, blocks);
+    }
+    return static_cast<std::size_t>(size);
+}
 
-// Gathers the pieces in a small buffer and appends it to the output when full. Why: a report
-// has several pieces per line and millions of lines; appending each piece costs a capacity
-// check and a library call, and sizing the output first and writing into it costs a pass that
-// fills it with zeros, the first touch of every page of it. Here the output is reserved once
-// and each of its pages is touched once, by a copy of a few kilobytes.
-class Writer {
+// Gathers the pieces in a buffer and hands it to `flush` when full. Why: a report has several
+// pieces per line and millions of lines; appending each piece costs a capacity check and a library
+// call, and sizing the output first and writing into it costs a pass that fills it with zeros, the
+// first touch of every page of it. Here the output is reserved once and each of its pages is
+// touched once, by a copy of a few kilobytes (or the buffer is written out, see writeReport).
+template <class Flush> class Writer {
 public:
-    explicit Writer(Output& out) noexcept : out_(out) {}
-    ~Writer() { flush(); }
+    explicit Writer(const Flush& flush) noexcept : flush_(flush) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    void add(std::string_view s) noexcept {
+    // Throws what flush throws.
+    void add(std::string_view s) {
         if (s.size() > sizeof buffer_ - used_) {
-            flush();
+            finish();
             if (s.size() > sizeof buffer_) {
-                out_.append(s); // fits: the output is reserved for the whole report
+                flush_(s);
                 return;
             }
         }
-        if (!s.empty()) { // an empty view may have no address, which memcpy must not get
-            std::memcpy(buffer_ + used_, s.data(), s.size());
-            used_ += s.size();
+        char* const to = buffer_ + used_;
+        const char* const from = s.data();
+        const std::size_t n = s.size();
+        // Why: nearly every piece (a card, a separator, a line end, a move line) is 16 bytes or
+        // less, and copying it with two fixed-size moves costs less than a library call.
+        if (n >= 8 && n <= 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+        } else if (n > 0 && n < 4) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        } else if (n > 16) {
+            std::memcpy(to, from, n);
+        } // an empty view may have no address, which memcpy must not get
+        used_ += n;
+    }
+
+    // Room for `n` bytes (at most the buffer's size) at the end of the buffer, to be written
+    // directly and then kept with commit(). Throws what flush throws.
+    char* room(std::size_t n) {
+        if (n > sizeof buffer_ - used_) {
+            finish();
+        }
+        return buffer_ + used_;
+    }
+    void commit(const char* end) noexcept { used_ = static_cast<std::size_t>(end - buffer_); }
+
+    // Hands out what the buffer still holds. Throws what flush throws.
+    void finish() {
+        if (used_ > 0) {
+            flush_(std::string_view(buffer_, used_));
+            used_ = 0;
         }
     }
 
 private:
-    void flush() noexcept {
-        out_.append(buffer_, used_);
-        used_ = 0;
-    }
-
-    Output& out_;
+    const Flush& flush_;
     std::size_t used_ = 0;
-    char buffer_[16 * 1024];
+    char buffer_[64 * 1024];
 };
 
-template <class Sink> void writeReport(const Store& store, Sink& out) {
+template <class Flush> void writeBlocks(const Store& store, Writer<Flush>& out) {
     if (store.gameCount < 2) {
         return;
     }
@@ -74,22 +118,54 @@ template <class Sink> void writeReport(const Store& store, Sink& out) {
     for (std::size_t file = 0; file < files; ++file) {
         moves.push_back(store.moveTable.reader(file));
     }
+    // A deal line whose cards are all of three bytes or less (as cards are), with the line end
+    // and the empty line after it.
+    constexpr std::size_t shortCell = 3;
+    constexpr std::size_t shortDealLine = dealOrder.size() * shortCell +
+                                          (dealOrder.size() - 1) * separator.size() +
+                                          2 * lineEnd.size();
     for (std::size_t game = 0; game < blocks; ++game) {
         const DealTable::RowTexts cells = deals.next();
-        for (std::size_t i = 0; i < dealOrder.size(); ++i) {
-            if (i > 0) {
-                out.add(separator);
-            }
-            out.add(cells[dealOrder[i]]);
+        std::size_t longest = 0;
+        for (const std::string_view cell : cells) {
+            longest = std::max(longest, cell.size());
         }
-        out.add(lineEnd);
-        out.add(lineEnd);
+        if (longest <= shortCell) {
+            // Why: written straight into the buffer with fixed-size copies, the line costs a
+            // fraction of fifteen pieces added one by one, each with its own checks.
+            char* p = out.room(shortDealLine);
+            for (std::size_t i = 0; i < dealOrder.size(); ++i) {
+                if (i > 0) {
+                    std::memcpy(p, separator.data(), separator.size());
+                    p += separator.size();
+                }
+                const std::string_view cell = cells[dealOrder[i]];
+                if (const std::size_t n = cell.size(); n > 0) {
+                    p[0] = cell[0];
+                    p[n / 2] = cell[n / 2];
+                    p[n - 1] = cell[n - 1];
+                    p += n;
+                }
+            }
+            std::memcpy(p, "\r\n\r\n", 2 * lineEnd.size());
+            out.commit(p + 2 * lineEnd.size());
+        } else {
+            for (std::size_t i = 0; i < dealOrder.size(); ++i) {
+                if (i > 0) {
+                    out.add(separator);
+                }
+                out.add(cells[dealOrder[i]]);
+            }
+            out.add(lineEnd);
+            out.add(lineEnd);
+        }
         for (TextList::Reader& column : moves) {
             out.add(column.next());
             out.add(lineEnd);
         }
         out.add(lineEnd);
     }
+    out.finish();
 }
 
 } // namespace
@@ -101,11 +177,19 @@ void stampa(Output& out, std::string_view line) {
 }
 
 void stampafinale(const Store& store, Output& out) {
-    Counter counter;
-    writeReport(store, counter);
-    out.reserve(out.size() + counter.size);
-    Writer writer(out);
-    writeReport(store, writer);
+    const std::size_t size = reportSize(store);
+    [[maybe_unused]] const std::size_t before = out.size();
+    out.reserve(before + size);
+    // Within the capacity reserved: appending never throws.
+    const auto append = [&out](std::string_view piece) noexcept { out.append(piece); };
+    const auto writer = std::make_unique<Writer<decltype(append)>>(append);
+    writeBlocks(store, *writer);
+    assert(out.size() == before + size);
+}
+
+void writeReport(const Store& store, const ReportSink& sink) {
+    const auto writer = std::make_unique<Writer<ReportSink>>(sink);
+    writeBlocks(store, *writer);
 }
 
 Output reportOf(const std::vector<std::string>& paths) {
@@ -114,6 +198,12 @@ Output reportOf(const std::vector<std::string>& paths) {
     Output report;
     stampafinale(store, report);
     return report;
+}
+
+void writeReportOf(const std::vector<std::string>& paths, const ReportSink& sink) {
+    Store store;
+    readLogs(store, paths);
+    writeReport(store, sink);
 }
 
 } // namespace ruk

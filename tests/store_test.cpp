@@ -31,6 +31,14 @@ TEST(TextList, KeepsEveryTextWholeAndInPlace) {
         ASSERT_EQ(reader.next(), texts[i]) << "read in order, text " << i;
     }
     EXPECT_EQ(reader.next(), "") << "past the last text";
+    // The bytes of the first texts together, counted without the positions that texts which
+    // moved on to a later block left unused.
+    std::size_t bytes = 0;
+    for (std::size_t count = 0; count <= texts.size(); ++count) {
+        ASSERT_EQ(moved.bytesOfFirst(count), bytes) << count;
+        bytes += count < texts.size() ? texts[count].size() : 0;
+    }
+    EXPECT_EQ(moved.bytesOfFirst(texts.size() + 5), bytes);
 }
 
 TEST(GrowingArray, IndexesAcrossSegments) {
@@ -70,6 +78,8 @@ TEST(DealTable, CellsOfEveryLength) {
         EXPECT_EQ(table.cell(i, unusedCell), "");
     }
     EXPECT_EQ(table.cell(99, colorCell), ""); // a row never written
+    EXPECT_EQ(table.bytesOfFirst(2), 0 + 1 + 1 + 3);
+    EXPECT_EQ(table.bytesOfFirst(100), 2 * (0 + 1 + 3 + 4 + 5000 + 2));
     // Rewriting a cell, with a longer, a shorter and a short text.
     table.set(3, colorCell, "QH10QH10");
     table.set(3, colorCell, "JS10");

@@ -1,0 +1,88 @@
+// The six card views of the logs, with their move codes and deal cells, and recognising a view
+// name at the start of a record's sub-fields.
+//
+// Inline, in a header: a view is recognised in most records of a log (every move and every deal),
+// and the calls cost as much as the work for names this short.
+#pragma once
+
+#include "analysis/deal_table.h"
+#include "analysis/slot_table.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace ruk::detail {
+
+struct View {
+    std::string_view name;
+    std::string_view code; // views a string literal: the byte after it is a readable NUL
+    DealCell cell;
+};
+
+inline constexpr View views[] = {
+    {"downNumberCardView", "N", downNumberCell},
+    {"downColorCardView", "C", downColorCell},
+    {"upCardView", "U", upCell},
+    {"targetCardView", "T", targetCell},
+    {"numberCardView", "NK", numberCell},
+    {"colorCardView", "CK", colorCell},
+};
+
+inline constexpr std::size_t shortestViewName = 10;
+inline constexpr std::size_t longestViewName = 18;
+static_assert(std::ranges::all_of(views, [](const View& v) {
+    return v.name.size() >= shortestViewName && v.name.size() <= longestViewName;
+}));
+
+// The six names differ in their first and fifth bytes.
+inline constexpr SlotTable<std::size(views)> viewSlots({views[0].name, views[1].name, views[2].name,
+                                                        views[3].name, views[4].name,
+                                                        views[5].name},
+                                                       0, 4, 5);
+
+// Equality of two byte runs of the same length from 8 to 24, as three overlapping 8-byte
+// words; a library memcmp call costs more than the whole comparison for names this short.
+inline bool sameName(const char* a, const char* b, std::size_t n) noexcept {
+    const auto word = [](const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    return ((word(a) ^ word(b)) | (word(a + n / 2 - 4) ^ word(b + n / 2 - 4)) |
+            (word(a + n - 8) ^ word(b + n - 8))) == 0;
+}
+
+// The view named exactly `name` (untrimmed), or -1.
+inline int viewOf(std::string_view name) noexcept {
+    if (name.size() < shortestViewName || name.size() > longestViewName) {
+        return -1;
+    }
+    const int v = viewSlots.candidate(name.data());
+    return v >= 0 && views[v].name.size() == name.size() &&
+                   sameName(name.data(), views[v].name.data(), name.size())
+               ? v
+               : -1;
+}
+
+// The view whose name stands at the start of `rest`, followed by a separator (';' or ':') or the
+// end: what the next sub-field is when it is exactly a view name. Or -1 (it may still be one,
+// with blanks).
+inline int leadingView(std::string_view rest) noexcept {
+    if (rest.size() < shortestViewName) {
+        return -1;
+    }
+    const int v = viewSlots.candidate(rest.data());
+    if (v < 0) {
+        return -1;
+    }
+    const std::size_t n = views[v].name.size();
+    return rest.size() >= n && sameName(rest.data(), views[v].name.data(), n) &&
+                   (rest.size() == n || rest[n] == ';' || rest[n] == ':')
+               ? v
+               : -1;
+}
+
+} // namespace ruk::detail
