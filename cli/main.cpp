@@ -102,12 +102,6 @@ int main(int argc, char** argv) {
 
     bool disagree = false;
     try {
-        if (!differences && !haveOutput) {
-            // Written out as it is made: no memory of the report's size, nor the time to fill it.
-            ruk::writeReportOf(
-                logs, [](std::string_view piece) { ruk::platform::writeStandardOutput(piece); });
-            return 0;
-        }
         std::string output = ruk::reportOf(logs);
         if (differences) {
             output = ruk::differences(output, logs.size());

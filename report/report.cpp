@@ -43,7 +43,7 @@ std::size_t reportSize(const Store& store) {
 // pieces per line and millions of lines; appending each piece costs a capacity check and a library
 // call, and sizing the output first and writing into it costs a pass that fills it with zeros, the
 // first touch of every page of it. Here the output is reserved once and each of its pages is
-// touched once, by a copy of a few kilobytes (or the buffer is written out, see writeReport).
+// touched once, by a copy of a few kilobytes.
 template <class Flush> class Writer {
 public:
     explicit Writer(const Flush& flush) noexcept : flush_(flush) {}
@@ -187,23 +187,12 @@ void stampafinale(const Store& store, Output& out) {
     assert(out.size() == before + size);
 }
 
-void writeReport(const Store& store, const ReportSink& sink) {
-    const auto writer = std::make_unique<Writer<ReportSink>>(sink);
-    writeBlocks(store, *writer);
-}
-
 Output reportOf(const std::vector<std::string>& paths) {
     Store store;
     readLogs(store, paths);
     Output report;
     stampafinale(store, report);
     return report;
-}
-
-void writeReportOf(const std::vector<std::string>& paths, const ReportSink& sink) {
-    Store store;
-    readLogs(store, paths);
-    writeReport(store, sink);
 }
 
 } // namespace ruk

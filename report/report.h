@@ -4,7 +4,6 @@
 
 #include "analysis/store.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,22 +25,10 @@ void stampa(Output& out, std::string_view line);
 // Throws std::bad_alloc only; `out` is unchanged then.
 void stampafinale(const Store& store, Output& out);
 
-// Receives a report in pieces, in order; a piece is valid only during the call.
-using ReportSink = std::function<void(std::string_view piece)>;
-
-// The bytes that stampafinale appends, handed to `sink` in pieces of up to 64 KiB, for writing a
-// report out without holding it whole (no memory of the report's size, nor its first touch).
-// Throws what `sink` throws, and std::bad_alloc.
-void writeReport(const Store& store, const ReportSink& sink);
-
 // The report of the logs at `paths`, read in that order into a fresh analysis. Pass full paths:
 // a log's role is read from its path. Throws FileError (naming the log that failed; the logs after
 // it are not read), std::length_error (a log with more games than the store can count) and
 // std::bad_alloc. Allocates the analysis and the report.
 Output reportOf(const std::vector<std::string>& paths);
-
-// reportOf's report handed to `sink` in pieces as it is written (see writeReport). Nothing is
-// handed out when a log cannot be read. Throws what reportOf and `sink` throw.
-void writeReportOf(const std::vector<std::string>& paths, const ReportSink& sink);
 
 } // namespace ruk

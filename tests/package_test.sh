@@ -22,6 +22,10 @@ check "lintian reports no error" test $? -eq 0
 grep -v 'running with root privileges' "$work/out" | sed 's/^/  lintian: /'
 
 dpkg-deb -x "$deb" "$work/root"
+check "Scintilla's licence comes with it" \
+    grep -q 'Neil Hodgson' "$work/root/usr/share/doc/ruk/Scintilla-License.txt"
+check "it needs no QScintilla (Scintilla is linked in)" \
+    test -z "$(dpkg-deb -f "$deb" Depends | grep -i qscintilla)"
 desktop-file-validate "$work/root/usr/share/applications/ruk.desktop" >"$work/out" 2>&1
 check "desktop-file-validate passes" test $? -eq 0
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/"*.metainfo.xml >"$work/out" 2>&1

@@ -87,30 +87,21 @@ TEST(Report, AppendsToTheOutput) {
 
 // Written out in pieces, the report is the same bytes: over many buffers, with a move line longer
 // than a buffer and cards of every length among them.
-TEST(Report, InPiecesTheSameBytes) {
+TEST(Report, PiecesLongerThanTheWritersBufferArriveWhole) {
     Store store = storeWith(3000, 2);
     MoveRows rows;
     for (int game = 0; game < 3000; ++game) {
         rows.push_back({std::string(static_cast<std::size_t>(game % 40), 'P'),
                         game == 1500 ? std::string(100000, 'U') : "CK"});
-        store.dealTable.set(static_cast<std::size_t>(game), upCell,
-                            std::string(static_cast<std::size_t>(game % 6), 'Q'));
     }
     setMoves(store, rows);
-    Output whole;
-    stampafinale(store, whole);
-    Output pieces;
-    std::size_t calls = 0;
-    writeReport(store, [&](std::string_view piece) {
-        pieces.append(piece);
-        ++calls;
-    });
-    EXPECT_EQ(pieces, whole);
-    EXPECT_GT(calls, 3u);
-
-    std::size_t none = 0;
-    writeReport(storeWith(1, 2), [&](std::string_view) { ++none; });
-    EXPECT_EQ(none, 0u) << "no report, no piece";
+    Output report;
+    stampafinale(store, report);
+    const std::size_t at = report.find(std::string(100000, 'U'));
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(report.substr(at - 2, 2), "\r\n");
+    EXPECT_EQ(report.substr(at + 100000, 2), "\r\n");
+    EXPECT_EQ(report.substr(report.size() - 6), "CK\r\n\r\n");
 }
 
 } // namespace
