@@ -266,7 +266,7 @@ void Form::setOutput(std::string_view report, std::vector<std::string> logNames)
     editor_.EmptyUndoBuffer();
     editor_.SetSavePoint();
     editor_.GotoPos(0);
-    marks_.reportShown(std::move(logNames));
+    marks_.reportShown(shown, std::move(logNames));
 }
 
 std::string_view Form::editorText() {

@@ -87,12 +87,14 @@ void TestoMarks::forget() {
     sizeMargin();
 }
 
-void TestoMarks::reportShown(std::vector<std::string> logNames) {
+void TestoMarks::reportShown(std::string_view text, std::vector<std::string> logNames) {
     if (!enabled_ || logNames.empty()) {
         forget();
         return;
     }
-    marks_.judge(TestoLines(editor_), std::move(logNames));
+    // Judged on the text just handed to the editor, split at once: asking the editor for a
+    // million lines one by one costs several times more.
+    marks_.judge(SplitLines(text), std::move(logNames));
     shownNames_.assign(marks_.logNames().begin(), marks_.logNames().end());
     sizeMargin();
     refresh();
@@ -196,9 +198,11 @@ void TestoMarks::refresh() {
 
         margin.clear();
         if (shown.kind == ReportMarks::LineKind::deal) {
-            margin = " " + std::to_string(shown.game);
+            margin += ' ';
+            margin += std::to_string(shown.game);
         } else if (shown.kind == ReportMarks::LineKind::move) {
-            margin = " " + shownNames_[shown.log];
+            margin += ' ';
+            margin += shownNames_[shown.log];
         }
         if (editor_.MarginGetText(l) != margin) {
             editor_.MarginSetText(l, margin.empty() ? nullptr : margin.c_str());

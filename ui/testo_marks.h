@@ -28,9 +28,10 @@ public:
 
     // Call before replacing the whole text: nothing is judged until reportShown.
     void forget();
-    // The whole text was replaced by a report of the logs named `logNames` (none: not a report).
-    // Judges it all once. Throws std::bad_alloc, Scintilla::Failure.
-    void reportShown(std::vector<std::string> logNames);
+    // The whole text was replaced by `text` (the editor's whole text, as just set), a report of
+    // the logs named `logNames` (none: not a report). Judges it all once. Throws std::bad_alloc,
+    // Scintilla::Failure.
+    void reportShown(std::string_view text, std::vector<std::string> logNames);
 
     // Marks off, from the next report shown on: the text is shown as it is, with no margin (to
     // measure what marking costs).
