@@ -262,6 +262,7 @@ void Form::setOutput(std::string_view report, std::vector<std::string> logNames)
     editor_.ClearAll();
     editor_.Allocate(static_cast<Position>(shown.size()));
     editor_.AppendText(static_cast<Position>(shown.size()), shown.data());
+    editor_.StartStyling(editor_.Length(), 0); // styled already (see notified)
     editor_.SetUndoCollection(true);
     editor_.EmptyUndoBuffer();
     editor_.SetSavePoint();
@@ -284,11 +285,10 @@ std::string Form::savedBytes() {
 
 void Form::notified(const NotificationData& notification) {
     if (notification.nmhdr.code == Notification::StyleNeeded) {
-        // One style for all the text: what is shown is styled at once, so that the editor stops
-        // asking.
-        const Position from = editor_.EndStyled();
-        editor_.StartStyling(from, 0);
-        editor_.SetStyling(notification.position - from, 0);
+        // One style for all the text, style 0, which new text has already: only where styling
+        // has reached moves on, with no byte written (a view of a report's end would otherwise
+        // style the whole report first).
+        editor_.StartStyling(notification.position, 0);
         return;
     }
     marks_.notified(notification);
