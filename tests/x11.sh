@@ -169,3 +169,41 @@ type_text() {
     xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
     xdotool type --clearmodifiers --delay 20 "$2"
 }
+
+# colour_pixels FILE COLOUR: how many pixels of the picture FILE are exactly COLOUR ("#C00000").
+colour_pixels() {
+    convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" \
+        -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0
+}
+
+# screenshot_showing FILE COLOUR...: takes screenshots of the screen into FILE until one shows
+# every COLOUR and no save dialog (up to ten seconds); fails when none did.
+screenshot_showing() {
+    local file=$1 colour shown
+    shift
+    for _ in $(seq 100); do
+        rm -f "$file"
+        if [ -z "$(windows_titled "Save As")" ] && import -window root "$file" 2>/dev/null; then
+            shown=0
+            for colour in "$@"; do
+                [ "$(colour_pixels "$file" "$colour")" -gt 0 ] || shown=1
+            done
+            [ "$shown" -eq 0 ] && return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# six_logs FOLDER ODD_LOG: puts six logs of the example match into FOLDER: the CK and
+# NK logs, three copies of the NK log, and ODD_LOG (named match42_replay_NK.log); prints their
+# names in that order.
+six_logs() {
+    local name
+    for name in match42_b_NK.log match42_c_NK.log match42_d_NK.log; do
+        cp "$1/match42_NK.log" "$1/$name"
+    done
+    cp "$2" "$1/match42_replay_NK.log"
+    echo match42_CK.log match42_NK.log match42_b_NK.log match42_c_NK.log match42_d_NK.log \
+        match42_replay_NK.log
+}

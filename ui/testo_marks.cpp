@@ -19,7 +19,8 @@ constexpr Colour marginBack = rgb(240, 240, 240); // the window's own grey
 constexpr Colour marginFore = rgb(64, 64, 64);
 constexpr int marginPadding = 8;                      // pixels beside the margin's widest text
 constexpr std::string_view ellipsis = "\xE2\x80\xA6"; // …
-constexpr const char* missingMark = "\xE2\x80\xB8";   // ‸, a caret where moves are missing
+// ‹, pointing back at where moves are missing; a character that every font has.
+constexpr const char* missingMark = "\xE2\x80\xB9";
 
 bool isContinuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;

@@ -159,23 +159,8 @@ check "  their report, as ruk-report.exe writes it, without marks" same "$work/m
 # F8 twice goes to the third game, Shift+F8 back to the second; the screenshot once the window
 # shows the marks' colours (the frames' red and the marked lines' pink) and no dialog.
 keys "$window" F8 F8 shift+F8
-# colour_pixels FILE COLOUR: how many pixels of FILE are exactly COLOUR.
-colour_pixels() {
-    convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" \
-        -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0
-}
-marks_shown() {
-    rm -f "$marks_shot"
-    [ -z "$(windows_titled "Save As")" ] && import -window root "$marks_shot" 2>/dev/null &&
-        [ "$(colour_pixels "$marks_shot" "#C00000")" -gt 0 ] &&
-        [ "$(colour_pixels "$marks_shot" "#FFE0E0")" -gt 0 ]
-}
-shown=1
-for _ in $(seq 100); do
-    marks_shown && { shown=0; break; }
-    sleep 0.1
-done
-check "screenshot of the marks: frames and marked lines" test "$shown" -eq 0
+check "screenshot of the marks: frames and marked lines" \
+    screenshot_showing "$marks_shot" "#C00000" "#FFE0E0"
 # Where the caret is: a letter typed there lands at the start of the second game's deal line.
 type_text "$window" X
 menu 2
@@ -206,27 +191,12 @@ ruk_pid=
 
 # Six logs, five of which agree: only the odd log's lines are marked, its changed move boxed and
 # its dropped move marked where it is missing. Leaves a screenshot, "-six-logs" before ".png".
-for name in match42_b_NK.log match42_c_NK.log match42_d_NK.log; do
-    cp "$work/match42_NK.log" "$work/$name"
-done
-cp "$here/../golden/match42_replay_NK.log" "$work/match42_replay_NK.log"
-(cd "$work" && exec "$wine" "$build/ui/win32/ruk.exe" match42_CK.log match42_NK.log match42_b_NK.log match42_c_NK.log \
-    match42_d_NK.log match42_replay_NK.log) >"$work/ruk.log" 2>&1 &
+read -r -a six < <(six_logs "$work" "$here/../golden/match42_replay_NK.log")
+(cd "$work" && exec "$wine" "$build/ui/win32/ruk.exe" "${six[@]}") >"$work/ruk.log" 2>&1 &
 ruk_pid=$!
 window=$(wait_for_window Ruk 60)
 check "six logs on the command line: a window" test -n "$window"
-six_marks_shown() {
-    rm -f "$six_shot"
-    import -window root "$six_shot" 2>/dev/null &&
-        [ "$(convert "$six_shot" -alpha off -fill black +opaque "#C00000" -fill white \
-            -opaque "#C00000" -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0)" -gt 0 ]
-}
-shown=1
-for _ in $(seq 100); do
-    six_marks_shown && { shown=0; break; }
-    sleep 0.1
-done
-check "  the screenshot shows the odd log's marks" test "$shown" -eq 0
+check "  the screenshot shows the odd log's marks" screenshot_showing "$six_shot" "#C00000"
 menu 3
 box=$(wait_for_window Confirm 30)
 [ -n "$box" ] && keys "$box" Return

@@ -52,7 +52,7 @@ FindDialog::FindDialog(QWidget* parent, std::function<void(const ui::Search&)> f
     grid->addWidget(buttons, 0, 2, 2, 1);
 }
 
-void FindDialog::open(const ui::Search& search) {
+void FindDialog::showWith(const ui::Search& search) {
     text->setText(q(search.text));
     matchCase->setChecked(search.matchCase);
     (search.down ? down : up)->setChecked(true);

@@ -23,7 +23,7 @@ public:
     FindDialog(QWidget* parent, std::function<void(const ui::Search&)> findNext);
 
     // Shows the box filled with `search`, or brings it to the front, its text selected.
-    void open(const ui::Search& search);
+    void showWith(const ui::Search& search);
     // What the box holds.
     ui::Search search() const;
 

@@ -332,7 +332,7 @@ void TForm1::openFind(const ui::Search& search) {
             Testo->setFocus();
         });
     }
-    findDialog->open(search);
+    findDialog->showWith(search);
 }
 
 bool TForm1::acceptsDrop(const QMimeData* data) const {
