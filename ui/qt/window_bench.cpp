@@ -13,6 +13,7 @@
 // median seconds of F5 (the report read again and shown, marked).
 #include "app/commands.h"
 #include "report/blocks.h"
+#include "ui/bench_timing.h"
 #include "ui/qt/form1.h"
 
 #include <QAction>
@@ -30,17 +31,8 @@
 
 namespace {
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(end - start).count();
-}
+using ruk::ui::bench::median;
+using ruk::ui::bench::seconds;
 
 // The median milliseconds of `presses` presses of `key` (with `text`) at `where` (0 the top, 1
 // the end) of the report, each until the window has drawn it; each press is undone afterwards,
@@ -181,20 +173,9 @@ int main(int argc, char** argv) {
     form.form().marks().setEnabled(true);
     open();
     QApplication::processEvents();
-    ruk::ui::Editor& editor = form.form().editor();
-    const std::string lastDeal =
-        ruk::ui::lineText(editor, static_cast<std::size_t>(editor.LineCount() - 6));
-    std::vector<double> finds;
-    std::vector<double> reloads;
-    for (int run = 0; run < runs; ++run) {
-        editor.GotoPos(0);
-        finds.push_back(1000 * seconds([&] { form.form().find({lastDeal, true, true}); }));
-        reloads.push_back(seconds([&] {
-            form.form().reload();
-            form.Testo->viewport()->repaint();
-        }));
-        QApplication::processEvents();
-    }
+    const ruk::ui::bench::FindAndReload findAndReload = ruk::ui::bench::timeFindAndReload(
+        form.form(), runs, [&] { form.Testo->viewport()->repaint(); },
+        [] { QApplication::processEvents(); });
 
     // The same analysis and report without the window.
     const std::vector<std::string>& paths = logs;
@@ -211,6 +192,6 @@ int main(int argc, char** argv) {
         "%.3f %.3f %ld %.3f %.2f %.2f %.2f %.2f %zu %zu %.1f %.1f %.1f %.2f %.2f %.2f %.3f\n",
         median(unmarked), median(marked), lines, median(core), letterUnmarked, letterMarked,
         breakUnmarked, breakMarked, games, disagreeing, whole, edited, added, letterTop, letterEnd,
-        median(finds), median(reloads));
+        findAndReload.findMilliseconds, findAndReload.reloadSeconds);
     return 0;
 }

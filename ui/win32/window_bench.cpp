@@ -13,6 +13,7 @@
 #include "app/commands.h"
 #include "report/blocks.h"
 #include "report/report.h"
+#include "ui/bench_timing.h"
 #include "ui/win32/form1.h"
 
 #include <windows.h>
@@ -27,18 +28,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> seconds) {
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
-}
+using ruk::ui::bench::median;
+using ruk::ui::bench::seconds;
 
 void pump() {
     MSG message;
@@ -155,20 +146,8 @@ int main(int argc, char** argv) {
     form.form().marks().setEnabled(true);
     open();
     pump();
-    ruk::ui::Editor& editor = form.editor();
-    const std::string lastDeal =
-        ruk::ui::lineText(editor, static_cast<std::size_t>(editor.LineCount() - 6));
-    std::vector<double> finds;
-    std::vector<double> reloads;
-    for (int run = 0; run < runs; ++run) {
-        editor.GotoPos(0);
-        finds.push_back(1000 * seconds([&] { form.form().find({lastDeal, true, true}); }));
-        reloads.push_back(seconds([&] {
-            form.form().reload();
-            paintNow(form);
-        }));
-        pump();
-    }
+    const ruk::ui::bench::FindAndReload findAndReload = ruk::ui::bench::timeFindAndReload(
+        form.form(), runs, [&] { paintNow(form); }, [] { pump(); });
 
     // The analysis and report alone, and filling Testo with the finished report alone.
     std::vector<double> core;
@@ -186,6 +165,7 @@ int main(int argc, char** argv) {
     std::printf("%.3f %.3f %ld %.3f %.3f %.2f %.2f %.2f %.2f %zu %zu %.2f %.2f %.2f %.3f\n",
                 median(unmarked), median(marked), static_cast<long>(lines), median(core),
                 median(fill), letterUnmarked, letterMarked, breakUnmarked, breakMarked, games,
-                disagreeing, letterTop, letterEnd, median(finds), median(reloads));
+                disagreeing, letterTop, letterEnd, findAndReload.findMilliseconds,
+                findAndReload.reloadSeconds);
     return 0;
 }
