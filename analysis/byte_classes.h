@@ -7,8 +7,10 @@
 // operations. SSE2 is part of every x86-64 processor; elsewhere a plain loop gives the same bits.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
@@ -129,6 +131,19 @@ inline std::uint64_t bitsFrom(const std::uint64_t* words, std::size_t at) noexce
     const unsigned r = at % 64;
     // Two shifts for the upper word, so that r = 0 shifts it out by 64 without an undefined shift.
     return (words[w] >> r) | ((words[w + 1] << 1) << (63 - r));
+}
+
+// At least the 57 bits of `words` from bit `at` on (bit 0 of the result is bit `at`); the bits
+// above them are unspecified. The 8 bytes from byte at / 8 on must lie in `words`.
+inline std::uint64_t nearBitsFrom(const std::uint64_t* words, std::size_t at) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+        // Why: one unaligned load and one shift, where bitsFrom joins two words with three shifts.
+        std::uint64_t w;
+        std::memcpy(&w, reinterpret_cast<const unsigned char*>(words) + at / 8, sizeof w);
+        return w >> (at % 8);
+    } else {
+        return bitsFrom(words, at);
+    }
 }
 
 } // namespace ruk

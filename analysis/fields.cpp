@@ -13,7 +13,7 @@ std::string_view GetField(std::string_view& source) noexcept {
 }
 
 Colons findColons(std::string_view line) noexcept {
-    Colons colons;
+    Colons colons{};
     for (std::size_t i = 0; i < line.size() && colons.count < 4; ++i) {
         if (line[i] == ':') {
             colons.at[colons.count++] = i;

@@ -37,7 +37,9 @@ std::string_view GetField(std::string_view& source) noexcept;
 // Offsets of the first four colons of a line (fewer when it has fewer), from its start.
 // Only the first four matter: a record is split at its first three and ends at the fourth.
 struct Colons {
-    std::size_t at[4] = {};
+    // Past `count`, unspecified. Why not zeroed: the line loop would store the zeros for every
+    // line and then overwrite them.
+    std::size_t at[4];
     int count = 0;
 };
 

@@ -150,10 +150,14 @@ bool LineSplitter::emitLine(const char* stretchStart, std::size_t at, std::size_
     if (text < 64) {
         const std::uint64_t textBits = (std::uint64_t{1} << text) - 1;
         // A byte 26 right before the LF does not make the stretch stray: look at it here.
-        if ((stray || last == endOfFile) && (bitsFrom(odd_, at) & textBits) != 0) {
+        // Why two ways: nearBitsFrom is cheaper but sees only 57 bits.
+        const auto window = [text, at](const std::uint64_t* words) {
+            return text <= 56 ? nearBitsFrom(words, at) : bitsFrom(words, at);
+        };
+        if ((stray || last == endOfFile) && (window(odd_) & textBits) != 0) {
             return emitUnusual(line, line + size, onLine);
         }
-        std::uint64_t colons = bitsFrom(colon_, at) & textBits;
+        std::uint64_t colons = window(colon_) & textBits;
         for (std::size_t& position : c.at) { // 64 past the last colon
             position = static_cast<std::size_t>(std::countr_zero(colons));
             colons &= colons - 1;
