@@ -5,6 +5,9 @@
 #include "report/differences.h"
 
 #include "temp_dir.h"
+#ifndef _WIN32
+#include "file_size_limit.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -13,8 +16,6 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #endif
@@ -105,27 +106,7 @@ TEST_F(Commands, SaveAsFailuresNameTheFileAndKeepWhatWasThere) {
 }
 
 #ifndef _WIN32
-// Makes writing a file past `bytes` fail, as a full disk would (root is not stopped by file
-// permissions, but is by this limit).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, old_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
+using ruk::testing::FileSizeLimit;
 
 TEST_F(Commands, FailedWriteLeavesTheOldFile) {
     TempDir target;

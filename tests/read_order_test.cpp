@@ -4,6 +4,7 @@
 #include "analysis/log_file.h"
 #include "analysis/side_by_side.h"
 #include "platform/file_error.h"
+#include "read_outcome.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -23,44 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    Store store;
-    std::optional<std::string> error; // the error's path and text, if any
-};
-
-std::optional<std::string> describeCurrent() {
-    try {
-        throw;
-    } catch (const FileError& e) {
-        return e.path() + ": " + e.what();
-    } catch (const std::exception& e) {
-        return std::string(e.what());
-    }
-}
-
-Outcome oneAfterTheOther(const std::vector<std::string>& paths) {
-    Outcome out;
-    std::vector<char> buffer(4096);
-    try {
-        for (const std::string& path : paths) {
-            bool sawLine = false;
-            readLogFile(out.store, path, buffer, sawLine);
-        }
-    } catch (...) {
-        out.error = describeCurrent();
-    }
-    return out;
-}
-
-Outcome sideBySide(const std::vector<std::string>& paths, unsigned threads) {
-    Outcome out;
-    try {
-        readLogsSideBySide(out.store, paths, threads);
-    } catch (...) {
-        out.error = describeCurrent();
-    }
-    return out;
-}
+using testing::oneAfterTheOther;
+using testing::Outcome;
+using testing::sideBySide;
 
 std::string games(int count, const char* opening) {
     std::string text;

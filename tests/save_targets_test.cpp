@@ -4,18 +4,17 @@
 // routine; tests/hostile_save_test.sh drives it there.
 #include "app/commands.h"
 
+#include "file_size_limit.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -255,27 +254,7 @@ TEST(SaveTargets, EachKindOfTargetGetsTheBytesAndKeepsWhatItIs) {
     }
 }
 
-// Makes writing a file past `bytes` fail, as a full disk would (root is not stopped by file
-// permissions, but is by this limit).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, old_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
+using ruk::testing::FileSizeLimit;
 
 // A file written in place (it has another name) whose new bytes do not fit gets its old bytes
 // back from the copy, and the copy goes.

@@ -3,6 +3,7 @@
 #include "analysis/log_file.h"
 #include "analysis/side_by_side.h"
 #include "platform/file_error.h"
+#include "read_outcome.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -21,44 +22,9 @@
 namespace ruk {
 namespace {
 
-struct Outcome {
-    Store store;
-    std::optional<std::string> error; // the text and the path of the error, if any
-};
-
-std::string describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const FileError& e) {
-        return e.path() + ": " + e.what();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
-
-Outcome oneAfterTheOther(const std::vector<std::string>& paths) {
-    Outcome out;
-    std::vector<char> buffer(4096);
-    try {
-        for (const std::string& path : paths) {
-            bool sawLine = false;
-            readLogFile(out.store, path, buffer, sawLine);
-        }
-    } catch (...) {
-        out.error = describe(std::current_exception());
-    }
-    return out;
-}
-
-Outcome sideBySide(const std::vector<std::string>& paths, unsigned threads) {
-    Outcome out;
-    try {
-        readLogsSideBySide(out.store, paths, threads);
-    } catch (...) {
-        out.error = describe(std::current_exception());
-    }
-    return out;
-}
+using testing::oneAfterTheOther;
+using testing::Outcome;
+using testing::sideBySide;
 
 // A log of `games` games: a few deal records, turns of both roles (the first one chosen by
 // `opening`), an end record; then what `tail` adds.
