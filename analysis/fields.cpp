@@ -22,6 +22,14 @@ Colons findColons(std::string_view line) noexcept {
     return colons;
 }
 
+std::uint64_t colonBitsOf(std::string_view line) noexcept {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < line.size() && i < 64; ++i) {
+        bits |= line[i] == ':' ? std::uint64_t{1} << i : 0;
+    }
+    return bits;
+}
+
 using detail::viewOf;
 using detail::views;
 

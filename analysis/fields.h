@@ -37,14 +37,16 @@ std::string_view GetField(std::string_view& source) noexcept;
 // Offsets of the first four colons of a line (fewer when it has fewer), from its start.
 // Only the first four matter: a record is split at its first three and ends at the fourth.
 struct Colons {
-    // Past `count`, unspecified. Why not zeroed: the line loop would store the zeros for every
-    // line and then overwrite them.
+    // Past `count`, unspecified.
     std::size_t at[4];
     int count = 0;
 };
 
 // The colons of `line`, found by a plain search.
 Colons findColons(std::string_view line) noexcept;
+
+// The colons among the first 64 bytes of `line` as bits: bit i set where byte i is ':'.
+std::uint64_t colonBitsOf(std::string_view line) noexcept;
 
 // The four fields of a line, as four GetField calls on the trimmed line give them.
 struct Record {
@@ -54,10 +56,10 @@ struct Record {
     std::string_view data;
 };
 
-// The four GetField calls on the trimmed line, for a line whose colons are already known (the
-// line splitter finds them while it looks for the line's end): the same fields without searching
-// the line again. The fields view the bytes of `line`. Inline, like the other functions that run
-// for every line or record: a call costs as much as their work.
+// The four GetField calls on the trimmed line, for a line whose colons are already known: the
+// same fields without searching the line again. The fields view the bytes of `line`. Inline,
+// like the other functions that run for every line or record: a call costs as much as their
+// work.
 inline Record splitRecord(std::string_view line, const Colons& colons) noexcept {
     // Colons are above 32, so trimming never removes one: the marks stay valid in the trimmed
     // line, and only the first and the last field are shortened by it. Each end is trimmed only

@@ -5,8 +5,8 @@
 //   - byte 26 at the start of a line ends the input; inside a line it ends that line's text, and
 //     the rest of the line up to its line end is skipped;
 //   - lines of any length are read whole.
-// With each line it hands out where the line's first four colons are, since the records are
-// split at them and finding them here costs nothing extra.
+// With each line it hands out where the colons among its first 64 bytes are, as bits, since the
+// records are split at them and finding them here costs nothing extra.
 //
 // Bytes arrive in chunks of any size; the lines are the same however the input is cut.
 //
@@ -37,10 +37,10 @@ class LineSplitter {
 public:
     static constexpr char endOfFile = 26;
 
-    // Calls onLine(std::string_view text, const Colons& colons) for every line completed by
-    // `chunk`; the view is valid only during the call. Returns false once the input has ended
-    // (byte 26 at the start of a line); later calls do nothing. Throws what onLine throws;
-    // std::bad_alloc.
+    // Calls onLine(std::string_view text, std::uint64_t colonBits) for every line completed by
+    // `chunk`, with colonBits as colonBitsOf(text) gives them; the view is valid only during the
+    // call. Returns false once the input has ended (byte 26 at the start of a line); later calls
+    // do nothing. Throws what onLine throws; std::bad_alloc.
     template <class OnLine> bool feed(std::string_view chunk, OnLine&& onLine);
 
     // The input is over: hands out the last line if it had no line end.
@@ -57,9 +57,8 @@ private:
     // Hands out a line that is not a common one: out of the line loop, so that the one call of
     // onLine left in it is inlined (see inlining.h).
     template <class OnLine>
-    RUK_NO_INLINE static void handOutRare(OnLine& onLine, std::string_view text,
-                                          const Colons& colons) {
-        onLine(text, colons);
+    RUK_NO_INLINE static void handOutRare(OnLine& onLine, std::string_view text) {
+        onLine(text, colonBitsOf(text));
     }
 
     void addToPartial(const char* begin, const char* end);
@@ -115,7 +114,7 @@ inline void LineSplitter::addToPartial(const char* begin, const char* end) {
 
 template <class OnLine> void LineSplitter::emitPartial(OnLine& onLine) {
     partial_.erase(std::remove(partial_.begin(), partial_.end(), '\r'), partial_.end());
-    handOutRare(onLine, std::string_view(partial_), findColons(partial_));
+    handOutRare(onLine, std::string_view(partial_));
     last_.swap(partial_);
     partial_.clear();
     skipping_ = false;
@@ -130,7 +129,7 @@ bool LineSplitter::emitUnusual(const char* begin, const char* end, OnLine& onLin
     const void* sub = std::memchr(begin, endOfFile, static_cast<std::size_t>(end - begin));
     scratch_.assign(begin, sub != nullptr ? static_cast<const char*>(sub) : end);
     scratch_.erase(std::remove(scratch_.begin(), scratch_.end(), '\r'), scratch_.end());
-    handOutRare(onLine, std::string_view(scratch_), findColons(scratch_));
+    handOutRare(onLine, std::string_view(scratch_));
     last_.assign(scratch_);
     lastStart_ = nullptr;
     return true;
@@ -146,7 +145,7 @@ bool LineSplitter::emitLine(const char* stretchStart, std::size_t at, std::size_
     const char last = size > 0 ? line[size - 1] : '\0';
     const std::size_t crlf = last == '\r' ? 1 : 0;
     const std::size_t text = size - crlf;
-    Colons c;
+    std::uint64_t colonBits;
     if (text < 64) {
         const std::uint64_t textBits = (std::uint64_t{1} << text) - 1;
         // A byte 26 right before the LF does not make the stretch stray: look at it here.
@@ -157,27 +156,23 @@ bool LineSplitter::emitLine(const char* stretchStart, std::size_t at, std::size_
         if ((stray || last == endOfFile) && (window(odd_) & textBits) != 0) {
             return emitUnusual(line, line + size, onLine);
         }
-        std::uint64_t colons = window(colon_) & textBits;
-        for (std::size_t& position : c.at) { // 64 past the last colon
-            position = static_cast<std::size_t>(std::countr_zero(colons));
-            colons &= colons - 1;
-            c.count += position < 64 ? 1 : 0;
-        }
+        colonBits = window(colon_) & textBits;
     } else {
-        // A longer line: the same, one window after the other.
-        for (std::size_t from = 0; from < text; from += 64) {
-            const std::size_t n = std::min<std::size_t>(text - from, 64);
-            const std::uint64_t bits = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-            if ((bitsFrom(odd_, at + from) & bits) != 0) {
-                return emitUnusual(line, line + size, onLine);
-            }
-            for (std::uint64_t colons = bitsFrom(colon_, at + from) & bits;
-                 colons != 0 && c.count < 4; colons &= colons - 1) {
-                c.at[c.count++] = from + static_cast<std::size_t>(std::countr_zero(colons));
+        // A longer line: its odd bytes one window after the other; the colons of its first 64
+        // bytes only.
+        if (stray || last == endOfFile) {
+            for (std::size_t from = 0; from < text; from += 64) {
+                const std::size_t n = std::min<std::size_t>(text - from, 64);
+                const std::uint64_t bits =
+                    n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+                if ((bitsFrom(odd_, at + from) & bits) != 0) {
+                    return emitUnusual(line, line + size, onLine);
+                }
             }
         }
+        colonBits = bitsFrom(colon_, at);
     }
-    onLine(std::string_view(line, text), c);
+    onLine(std::string_view(line, text), colonBits);
     lastStart_ = line;
     lastEnd_ = line + text;
     return true;
@@ -191,7 +186,7 @@ bool LineSplitter::emitLongLine(const char* line, std::size_t size, OnLine& onLi
         view.find(endOfFile) != std::string_view::npos) {
         return emitUnusual(line, line + size, onLine);
     }
-    handOutRare(onLine, view, findColons(view));
+    handOutRare(onLine, view);
     lastStart_ = line;
     lastEnd_ = line + text;
     return true;

@@ -2,7 +2,7 @@
 
 #include "analysis/fields.h"
 #include "analysis/inlining.h"
-#include "analysis/parser.h"
+#include "analysis/record.h"
 
 namespace ruk {
 
@@ -31,16 +31,14 @@ void roleFromPath(Store& store, std::string_view path) {
     }
 }
 
-// One line of text (line end already removed) whose colons are known: split into four fields,
-// a role record applied, and its code interpreted. The fields are not stored: only the last
-// line's are kept, and setRecord fills them once per log instead of per line.
-// Forced inline into the line loop (see inlining.h).
-RUK_FORCE_INLINE void processLine(Store& store, std::string_view line, const Colons& colons) {
-    const Record record = splitRecord(line, colons);
-    if (record.kind == "TF") {
-        store.logRole.assign(record.code);
+// One line of text (line end already removed), with the colons among its first 64 bytes. The
+// fields are not stored: only the last line's are kept, and setRecord fills them once per log
+// instead of per line. Forced inline into the line loop (see inlining.h), with the plain reading
+// of an unusual line out of it.
+RUK_FORCE_INLINE void processLine(Store& store, std::string_view line, std::uint64_t colonBits) {
+    if (!readUsualRecord(store, line, colonBits)) {
+        readRecord(store, line);
     }
-    Parser(store, record.code, record.data);
 }
 
 // Fills firstField, kindField, codeField and dataField from a line of text.
@@ -67,16 +65,16 @@ LogReader::LogReader(Store& store, std::string_view path) : store_(store) {
 }
 
 bool LogReader::feed(std::string_view bytes) {
-    return lines_.feed(bytes,
-                       [this](std::string_view line, const Colons& colons) RUK_FORCE_INLINE_LAMBDA {
-                           processLine(store_, line, colons);
-                           sawLine_ = true;
-                       });
+    return lines_.feed(bytes, [this](std::string_view line, std::uint64_t colonBits)
+                                  RUK_FORCE_INLINE_LAMBDA {
+                                      processLine(store_, line, colonBits);
+                                      sawLine_ = true;
+                                  });
 }
 
 void LogReader::finish() {
-    lines_.finish([this](std::string_view line, const Colons& colons) {
-        processLine(store_, line, colons);
+    lines_.finish([this](std::string_view line, std::uint64_t colonBits) {
+        processLine(store_, line, colonBits);
         sawLine_ = true;
     });
     close();

@@ -6,6 +6,7 @@
 #include "analysis/slot_table.h"
 #include "analysis/store.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,13 +53,26 @@ inline constexpr SlotTable<std::size(codes)>
                nameOf(codes[4]), nameOf(codes[5]), nameOf(codes[6]), nameOf(codes[7])},
               0, 1, 3);
 
+// The codes by their slot in codeSlots, noCode in the other slots. Why: the entry is one load
+// away, where the slot's index and then the code cost a load each.
+inline constexpr auto codesBySlot = [] {
+    std::array<Code, 32> table{};
+    table.fill(noCode);
+    for (const Code& code : codes) {
+        table[codeSlots.slot(code.name)] = code;
+    }
+    return table;
+}();
+
 // The code of a trimmed code field; noCode when it is none of them.
 inline const Code& codeOf(std::string_view c) noexcept {
     if (c.size() != 2) {
         return noCode;
     }
-    const int i = codeSlots.candidate(c.data());
-    return i >= 0 && codes[i].name[0] == c[0] && codes[i].name[1] == c[1] ? codes[i] : noCode;
+    // An empty slot holds noCode, whose name no two-byte field can match but "\0\0", which is
+    // noCode all the same.
+    const Code& code = codesBySlot[codeSlots.slot(c.data())];
+    return code.name[0] == c[0] && code.name[1] == c[1] ? code : noCode;
 }
 
 // Appends a move code of one or two bytes. The code views a string literal, so the byte after
@@ -73,6 +87,18 @@ inline void appendCode(std::string& moveLine, std::string_view code) {
 // Closes the game in progress into the tables. Once per game: not inline.
 void closeGame(Store& store);
 
+// A turn record of `code` whose move code is `move`: decides the game's first player if it is the
+// game's first turn, and adds the move code to moveLine.
+RUK_FORCE_INLINE void turn(Store& store, const Code& code, std::string_view move) {
+    if (store.firstMovePending) {
+        // Any role other than exactly "CK" counts as "NK".
+        const bool logIsCk = store.logRole == "CK";
+        store.firstPlayer = (logIsCk == code.own) ? "CK" : "NK";
+        store.firstMovePending = false;
+    }
+    appendCode(store.moveLine, move);
+}
+
 } // namespace detail
 
 // Forced inline, as the line loop that calls it (see inlining.h).
@@ -82,13 +108,7 @@ RUK_FORCE_INLINE void Parser(Store& store, std::string_view code, std::string_vi
     const Code& c = codeOf(code.size() == 2 ? code : trim(code));
     switch (c.event) {
     case Event::turn:
-        if (store.firstMovePending) {
-            // Any role other than exactly "CK" counts as "NK".
-            const bool logIsCk = store.logRole == "CK";
-            store.firstPlayer = (logIsCk == c.own) ? "CK" : "NK";
-            store.firstMovePending = false;
-        }
-        appendCode(store.moveLine, c.move ? getMossa(data) : std::string_view("P"));
+        turn(store, c, c.move ? getMossa(data) : std::string_view("P"));
         break;
     case Event::gameEnd:
         closeGame(store);

@@ -2,10 +2,10 @@
 
 #include "analysis/log_file.h"
 #include "analysis/side_by_side.h"
+#include "platform/processors.h"
 
 #include <algorithm>
 #include <memory>
-#include <thread>
 
 namespace ruk {
 
@@ -15,8 +15,8 @@ namespace {
 // per-line work, small enough to stay in the L2 cache.
 constexpr std::size_t readBufferSize = 256 * 1024;
 
-// Threads for reading logs side by side: one per processor, within reason (each holds a read
-// buffer and the store of the log it reads ahead).
+// Threads for reading logs side by side: one per processor the run may use, within reason (each
+// holds a read buffer and the store of the log it reads ahead).
 constexpr unsigned maxThreads = 8;
 
 } // namespace
@@ -24,8 +24,8 @@ constexpr unsigned maxThreads = 8;
 void readLogs(Store& store, const std::vector<std::string>& paths) {
     // Why threads: reading and interpreting a log takes one processor fully, and the logs of a
     // run are many and large; side by side they take about half the time on two processors.
-    const auto threads = static_cast<unsigned>(std::min<std::size_t>(
-        {paths.size(), std::max(1u, std::thread::hardware_concurrency()), maxThreads}));
+    const auto threads = static_cast<unsigned>(
+        std::min<std::size_t>({paths.size(), platform::processorsAvailable(), maxThreads}));
     if (threads > 1) {
         readLogsSideBySide(store, paths, threads);
         return;

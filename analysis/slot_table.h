@@ -42,6 +42,11 @@ public:
         return slots_[slotOf(p[first_], p[second_])];
     }
 
+    // The slot, 0 to 31, of the text at `p`: for tables of one's own, indexed as this one.
+    constexpr std::size_t slot(const char* p) const noexcept {
+        return slotOf(p[first_], p[second_]);
+    }
+
 private:
     constexpr std::size_t slotOf(char a, char b) const noexcept {
         return (static_cast<unsigned char>(a) * multiplier_ + static_cast<unsigned char>(b)) & 31;

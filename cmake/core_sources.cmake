@@ -7,11 +7,11 @@ set(RUK_PLATFORM_SOURCES
 )
 if(WIN32)
   list(APPEND RUK_PLATFORM_SOURCES platform/file_io_windows.cpp platform/save_signals_windows.cpp
-       platform/command_line_windows.cpp)
+       platform/command_line_windows.cpp platform/processors_windows.cpp)
 else()
   list(APPEND RUK_PLATFORM_SOURCES platform/file_io_posix.cpp platform/posix_read.cpp
        platform/save_posix.cpp platform/save_signals_posix.cpp
-       platform/command_line_posix.cpp)
+       platform/command_line_posix.cpp platform/processors_posix.cpp)
 endif()
 set(RUK_ANALYSIS_SOURCES
   analysis/deal_table.cpp
@@ -20,6 +20,7 @@ set(RUK_ANALYSIS_SOURCES
   analysis/log_reader.cpp
   analysis/move_table.cpp
   analysis/parser.cpp
+  analysis/record.cpp
   analysis/run.cpp
   analysis/side_by_side.cpp
   analysis/text_arena.cpp

@@ -17,13 +17,9 @@ using namespace std::string_literals;
 std::vector<std::string> split(const std::vector<std::string_view>& chunks) {
     LineSplitter splitter;
     std::vector<std::string> lines;
-    const auto add = [&](std::string_view line, const Colons& colons) {
+    const auto add = [&](std::string_view line, std::uint64_t colonBits) {
         // The colons handed out with a line are the ones a plain search finds.
-        const Colons found = findColons(line);
-        EXPECT_EQ(colons.count, found.count) << line;
-        for (int i = 0; i < found.count; ++i) {
-            EXPECT_EQ(colons.at[i], found.at[i]) << line;
-        }
+        EXPECT_EQ(colonBits, colonBitsOf(line)) << line;
         lines.emplace_back(line);
     };
     for (std::string_view chunk : chunks) {
@@ -174,7 +170,7 @@ TEST(LineRules, LongRandomInputMatchesTheRulesReadPlainly) {
 
 TEST(LineRules, LastLineIsKept) {
     LineSplitter splitter;
-    const auto ignore = [](std::string_view, const Colons&) {};
+    const auto ignore = [](std::string_view, std::uint64_t) {};
     splitter.feed("one\r\ntw", ignore);
     EXPECT_EQ(splitter.lastLine(), "one");
     splitter.feed("o\r\nthr", ignore);

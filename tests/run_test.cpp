@@ -1,6 +1,7 @@
 #include "analysis/log_reader.h"
 #include "analysis/run.h"
 #include "platform/file_error.h"
+#include "platform/processors.h"
 #include "report/report.h"
 #include "store_rows.h"
 #include "temp_dir.h"
@@ -9,6 +10,10 @@
 
 #include <string>
 #include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace ruk {
 namespace {
@@ -261,6 +266,26 @@ TEST(FileError, Texts) {
         EXPECT_EQ(ioErrorText(code), text);
     }
 }
+
+#if defined(__linux__)
+// A run bound to one processor (taskset, a container's cpuset) reads its logs on one thread: the
+// count is the processors the run may use, not the machine's.
+TEST(Processors, OnlyThoseTheRunMayUse) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(platform::processorsAvailable(), static_cast<unsigned>(CPU_COUNT(&all)));
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) {
+        ++first;
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(platform::processorsAvailable(), 1u);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+}
+#endif
 
 } // namespace
 } // namespace ruk
