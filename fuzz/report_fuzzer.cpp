@@ -9,10 +9,14 @@
 //   - the same bytes give the same report twice;
 //   - the bytes fed in one piece, byte by byte, or cut at pseudo-random points give the same
 //     store (every field and every cell: Store's operator==);
+//   - the short way of reading the usual record leaves the store as the plain way does, over every
+//     line of every log;
 //   - reading the logs from real files (readLogs, with its large read buffer, and the content
 //     placed across the buffer's boundary) gives the same store as feeding the bytes one log
 //     after the other, also when the logs are read side by side on 2 to 4 threads.
+#include "analysis/line_splitter.h"
 #include "analysis/log_reader.h"
+#include "analysis/record.h"
 #include "analysis/run.h"
 #include "analysis/side_by_side.h"
 #include "report/report.h"
@@ -245,6 +249,25 @@ void checkFileReading(const std::vector<Log>& logs, std::uint64_t seed) {
 
 } // namespace
 
+// Every line of every log, cut as LogReader cuts them, read the short way where it applies and
+// the plain way into one store, and only the plain way into another.
+void checkUsualRecords(const std::vector<Log>& logs) {
+    ruk::Store usual;
+    ruk::Store plain;
+    for (const Log& log : logs) {
+        ruk::LineSplitter lines;
+        const auto both = [&](std::string_view line, std::uint64_t colonBits) {
+            if (!ruk::readUsualRecord(usual, line, colonBits)) {
+                ruk::readRecord(usual, line);
+            }
+            ruk::readRecord(plain, line);
+        };
+        lines.feed(log.content, both);
+        lines.finish(both);
+    }
+    require(usual == plain, "the usual records read differently from the plain reading");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::vector<Log> logs = splitLogs(bytes);
@@ -262,5 +285,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     requireSameStore(store, feedLogs(logs, Cuts::byteByByte, 0), "byte-by-byte feeding differs");
     requireSameStore(store, feedLogs(logs, Cuts::random, seed), "feeding in random cuts differs");
     checkFileReading(logs, seed);
+    checkUsualRecords(logs);
     return 0;
 }
