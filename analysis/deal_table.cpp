@@ -45,6 +45,36 @@ DealTable::RowTexts DealTable::Reader::next() noexcept {
     return out;
 }
 
+bool DealTable::Reader::next(ShortCells& cells, RowTexts& texts) noexcept {
+    if (left_ == 0) {
+        std::memset(&cells, 0, sizeof cells);
+        return true;
+    }
+    --left_;
+    const Row& row = rows_.next();
+    static constexpr Cards none{};
+    const Cards& cards = row.card != 0 ? table_->cards_[row.card - 1] : none;
+    std::uint8_t tags = row.player.tag;
+    for (std::size_t c = 0; c < cards.size(); ++c) {
+        tags |= cards[c].tag;
+    }
+    if (tags >= longTag) {
+        for (std::size_t c = 0; c < cards.size(); ++c) {
+            texts[c] = table_->text(cards[c]);
+        }
+        texts[firstPlayerCell] = table_->text(row.player);
+        return false;
+    }
+    static_assert(sizeof(Cell) == 4);
+    std::memcpy(cells.bytes, cards.data(), sizeof cards);
+    std::memcpy(cells.bytes[firstPlayerCell], &row.player, sizeof row.player);
+    for (std::size_t c = 0; c < 7; ++c) {
+        const std::uint8_t tag = static_cast<std::uint8_t>(cells.bytes[c][3]);
+        cells.sizes[c] = static_cast<std::uint8_t>(tag - (tag != 0 ? 1 : 0));
+    }
+    return true;
+}
+
 std::uint64_t DealTable::bytesOfFirst(std::size_t rows) const noexcept {
     rows = std::min(rows, rows_.size());
     GrowingArray<Row>::Reader reader(rows_);
@@ -137,6 +167,16 @@ void DealTable::write(Cell& cell, std::string_view text) {
 }
 
 void DealTable::setElsewhere(std::size_t game, DealCell cell, std::string_view text) {
+    // The first card of the game in progress, nearly always: its row and cards begun at once.
+    if (game == rows_.size() && cell != firstPlayerCell && text.size() <= inlineBytes &&
+        cards_.size() < UINT32_MAX) {
+        cards_.makeRoom(); // first, so that a row never points at cards that are not there
+        rows_.push_back(Row{Cell{}, static_cast<std::uint32_t>(cards_.size() + 1)});
+        Cards cards{};
+        cards[cell] = held(text);
+        cards_.push_back(cards);
+        return;
+    }
     write(cellFor(game, cell), text);
 }
 

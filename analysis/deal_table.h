@@ -49,6 +49,14 @@ public:
     // Reads the rows' texts in order, from row 0: see Reader below.
     class Reader;
 
+    // The texts of cells 0 to 6 of a row whose texts are all three bytes or less: cell c's text
+    // is the first sizes[c] of bytes[c], whose other bytes are not part of it. Why: a report
+    // copies each in one 4-byte move, with no view made of it.
+    struct ShortCells {
+        char bytes[7][4];
+        std::uint8_t sizes[7];
+    };
+
     // Writes `text` into a cell (cell 0 to 6), creating the rows up to `game`.
     // Throws std::bad_alloc, or std::length_error past 2^30 texts longer than three bytes.
     // Inline for the usual write, a short text into a row that has its cards (a card of the game
@@ -117,6 +125,9 @@ public:
         explicit Reader(const DealTable& table) noexcept
             : table_(&table), rows_(table.rows_), left_(table.rows()) {}
         RowTexts next() noexcept;
+        // The next row, as next() would give it: into `cells` when each of its texts is three
+        // bytes or less (then true), otherwise into `texts`.
+        bool next(ShortCells& cells, RowTexts& texts) noexcept;
 
     private:
         const DealTable* table_;

@@ -68,6 +68,18 @@ public:
         return blocks_[k].get() + (position - blockBegin(k));
     }
 
+    // A block: its bytes and the positions it covers.
+    struct Block {
+        const char* bytes = nullptr;
+        std::uint64_t begin = 0;
+        std::uint64_t end = 0;
+    };
+    // The block that holds `position`, a position within a text appended.
+    Block blockHolding(std::uint64_t position) const noexcept {
+        const std::size_t k = blockOf(position);
+        return {blocks_[k].get(), blockBegin(k), blockBegin(k + 1)};
+    }
+
     // Where a non-empty text ending at `end` starts, when the text before it ended at
     // `previousEnd` (texts appended one after the other): at previousEnd, unless it did not fit
     // there and went to the beginning of a later block.
@@ -126,8 +138,14 @@ public:
             if (end == previous) {
                 return {};
             }
-            const std::uint64_t start = TextArena::startOf(previous, end);
-            return {list_->bytes_.at(start), static_cast<std::size_t>(end - start)};
+            // Why the block is kept: read in order, a text nearly always lies in the block of the
+            // one before it, and its bytes are then a subtraction away.
+            if (end > block_.end) {
+                block_ = list_->bytes_.blockHolding(end - 1);
+            }
+            // A text that did not fit after the one before it starts its block.
+            const std::uint64_t start = std::max(previous, block_.begin);
+            return {block_.bytes + (start - block_.begin), static_cast<std::size_t>(end - start)};
         }
 
     private:
@@ -135,6 +153,7 @@ public:
         GrowingArray<std::uint64_t>::Reader ends_;
         std::size_t left_;
         std::uint64_t previous_ = 0;
+        TextArena::Block block_; // the block of the last text read
     };
 
     // The bytes of the first `count` texts together (of all of them when there are fewer).

@@ -59,25 +59,21 @@ public:
                 return;
             }
         }
+        copy(buffer_ + used_, s);
+        used_ += s.size();
+    }
+
+    // add(s), then add(lineEnd), in one step. Throws what flush throws.
+    void addLine(std::string_view s) {
+        if (s.size() + lineEnd.size() > sizeof buffer_ - used_) {
+            add(s);
+            add(lineEnd);
+            return;
+        }
         char* const to = buffer_ + used_;
-        const char* const from = s.data();
-        const std::size_t n = s.size();
-        // Why: nearly every piece (a card, a separator, a line end, a move line) is 16 bytes or
-        // less, and copying it with two fixed-size moves costs less than a library call.
-        if (n >= 8 && n <= 16) {
-            std::memcpy(to, from, 8);
-            std::memcpy(to + n - 8, from + n - 8, 8);
-        } else if (n >= 4 && n < 8) {
-            std::memcpy(to, from, 4);
-            std::memcpy(to + n - 4, from + n - 4, 4);
-        } else if (n > 0 && n < 4) {
-            to[0] = from[0];
-            to[n / 2] = from[n / 2];
-            to[n - 1] = from[n - 1];
-        } else if (n > 16) {
-            std::memcpy(to, from, n);
-        } // an empty view may have no address, which memcpy must not get
-        used_ += n;
+        copy(to, s);
+        std::memcpy(to + s.size(), lineEnd.data(), lineEnd.size());
+        used_ += s.size() + lineEnd.size();
     }
 
     // Room for `n` bytes (at most the buffer's size) at the end of the buffer, to be written
@@ -99,6 +95,26 @@ public:
     }
 
 private:
+    static void copy(char* to, std::string_view s) noexcept {
+        const char* const from = s.data();
+        const std::size_t n = s.size();
+        // Why: nearly every piece (a card, a separator, a line end, a move line) is 16 bytes or
+        // less, and copying it with two fixed-size moves costs less than a library call.
+        if (n >= 8 && n <= 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+        } else if (n > 0 && n < 4) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        } else if (n > 16) {
+            std::memcpy(to, from, n);
+        } // an empty view may have no address, which memcpy must not get
+    }
+
     const Flush& flush_;
     std::size_t used_ = 0;
     char buffer_[64 * 1024];
@@ -124,27 +140,20 @@ template <class Flush> void writeBlocks(const Store& store, Writer<Flush>& out) 
     constexpr std::size_t shortDealLine = dealOrder.size() * shortCell +
                                           (dealOrder.size() - 1) * separator.size() +
                                           2 * lineEnd.size();
+    DealTable::ShortCells shortCells;
+    DealTable::RowTexts cells;
     for (std::size_t game = 0; game < blocks; ++game) {
-        const DealTable::RowTexts cells = deals.next();
-        std::size_t longest = 0;
-        for (const std::string_view cell : cells) {
-            longest = std::max(longest, cell.size());
-        }
-        if (longest <= shortCell) {
-            // Why: written straight into the buffer with fixed-size copies, the line costs a
-            // fraction of fifteen pieces added one by one, each with its own checks.
+        if (deals.next(shortCells, cells)) {
+            // Why: written straight into the buffer, each card in one 4-byte move whose byte past
+            // the card the next move overwrites, the line costs a fraction of fifteen pieces added
+            // one by one, each with its own checks.
             char* p = out.room(shortDealLine);
             for (std::size_t i = 0; i < dealOrder.size(); ++i) {
-                if (i > 0) {
-                    std::memcpy(p, separator.data(), separator.size());
+                std::memcpy(p, shortCells.bytes[dealOrder[i]], 4);
+                p += shortCells.sizes[dealOrder[i]];
+                if (i + 1 < dealOrder.size()) {
+                    std::memcpy(p, "    ", 4); // the separator, and a byte overwritten next
                     p += separator.size();
-                }
-                const std::string_view cell = cells[dealOrder[i]];
-                if (const std::size_t n = cell.size(); n > 0) {
-                    p[0] = cell[0];
-                    p[n / 2] = cell[n / 2];
-                    p[n - 1] = cell[n - 1];
-                    p += n;
                 }
             }
             std::memcpy(p, "\r\n\r\n", 2 * lineEnd.size());
@@ -160,8 +169,7 @@ template <class Flush> void writeBlocks(const Store& store, Writer<Flush>& out) 
             out.add(lineEnd);
         }
         for (TextList::Reader& column : moves) {
-            out.add(column.next());
-            out.add(lineEnd);
+            out.addLine(column.next());
         }
         out.add(lineEnd);
     }
