@@ -124,6 +124,17 @@ inline void classifyBytes(const char* bytes, std::size_t size, const ByteClassWo
     out.odd[w] = 0;
 }
 
+// The lowest set bit of a word that has one. Why not std::countr_zero: it must also answer for a
+// word of no bit, which costs a test and a move more wherever the build may not assume the
+// processor's own instruction for it.
+inline unsigned lowestBit(std::uint64_t word) noexcept {
+#if defined(__GNUC__)
+    return static_cast<unsigned>(__builtin_ctzll(word));
+#else
+    return static_cast<unsigned>(std::countr_zero(word));
+#endif
+}
+
 // The 64 bits of `words` from bit `at` on (bit 0 of the result is bit `at`). The word after the
 // one holding bit `at` must exist.
 inline std::uint64_t bitsFrom(const std::uint64_t* words, std::size_t at) noexcept {

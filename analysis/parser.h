@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,13 @@ inline constexpr auto codesBySlot = [] {
     return table;
 }();
 
+// Two bytes as one number, compared in one step.
+inline std::uint16_t pairAt(const char* p) noexcept {
+    std::uint16_t pair;
+    std::memcpy(&pair, p, sizeof pair);
+    return pair;
+}
+
 // The code of a trimmed code field; noCode when it is none of them.
 inline const Code& codeOf(std::string_view c) noexcept {
     if (c.size() != 2) {
@@ -72,7 +80,7 @@ inline const Code& codeOf(std::string_view c) noexcept {
     // An empty slot holds noCode, whose name no two-byte field can match but "\0\0", which is
     // noCode all the same.
     const Code& code = codesBySlot[codeSlots.slot(c.data())];
-    return code.name[0] == c[0] && code.name[1] == c[1] ? code : noCode;
+    return pairAt(code.name) == pairAt(c.data()) ? code : noCode;
 }
 
 // Appends a move code of one or two bytes. The code views a string literal, so the byte after

@@ -2,6 +2,7 @@
 // any line, and a short way for the usual line, which the line loop tries first.
 #pragma once
 
+#include "analysis/byte_classes.h"
 #include "analysis/card_views.h"
 #include "analysis/fields.h"
 #include "analysis/inlining.h"
@@ -19,7 +20,7 @@ namespace ruk {
 void readRecord(Store& store, std::string_view line);
 
 // Does what readRecord does, for the usual line only: one whose first three colons lie in its
-// first 64 bytes, whose code field (between the second and the third colon) is two bytes, whose
+// first 61 bytes, whose code field (between the second and the third colon) is two bytes, whose
 // kind field is not "TF", and, for a "PM", "RM" or "GC" record, whose data starts with a
 // sub-field ended by ';' that is followed by a view name exactly, then by ';', ':' or the end of
 // the line. For any other line it returns false and leaves the store untouched.
@@ -32,13 +33,16 @@ RUK_FORCE_INLINE bool readUsualRecord(Store& store, std::string_view line,
     const char* const p = line.data();
     const char* const end = p + line.size();
     // Why bits: the fields come from three bit scans of marks the line loop already has, where
-    // the plain way searches the line again and trims its fields.
-    const auto c0 = static_cast<unsigned>(std::countr_zero(colonBits)); // 64 for none
-    colonBits &= colonBits - 1;
-    const auto c1 = static_cast<unsigned>(std::countr_zero(colonBits));
-    colonBits &= colonBits - 1;
-    const auto c2 = static_cast<unsigned>(std::countr_zero(colonBits));
-    if (c2 >= 64 || c2 - c1 != 3 || (c1 - c0 == 3 && p[c0 + 1] == 'T' && p[c0 + 2] == 'F')) {
+    // the plain way searches the line again and trims its fields. Three more marks at the top of
+    // the word, so that each scan finds one: a line whose third colon is not before byte 61 is
+    // left to the plain way.
+    std::uint64_t colons = colonBits | std::uint64_t{7} << 61;
+    const unsigned c0 = lowestBit(colons);
+    colons &= colons - 1;
+    const unsigned c1 = lowestBit(colons);
+    colons &= colons - 1;
+    const unsigned c2 = lowestBit(colons);
+    if (c2 >= 61 || c2 - c1 != 3 || (c1 - c0 == 3 && pairAt(p + c0 + 1) == pairAt("TF"))) {
         return false;
     }
     const Code& code = codeOf(std::string_view(p + c1 + 1, 2));
