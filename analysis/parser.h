@@ -89,7 +89,7 @@ inline const Code& codeOf(std::string_view c) noexcept {
 // code's length, which follows no pattern.
 inline void appendCode(std::string& moveLine, std::string_view code) {
     moveLine.append(code.data(), 2);
-    moveLine.resize(moveLine.size() - 2 + code.size()); // only sets the length
+    moveLine.erase(moveLine.size() - 2 + code.size()); // only sets the length
 }
 
 // Closes the game in progress into the tables. Once per game: not inline.
