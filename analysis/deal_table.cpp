@@ -66,12 +66,17 @@ bool DealTable::Reader::next(ShortCells& cells, RowTexts& texts) noexcept {
         return false;
     }
     static_assert(sizeof(Cell) == 4);
+    // The sizes from the table's cells, not from the copies just written: a read that spans two
+    // of those writes waits until both are done.
+    const auto size = [](const Cell& cell) {
+        return static_cast<std::uint8_t>(cell.tag - (cell.tag != 0 ? 1 : 0));
+    };
+    for (std::size_t c = 0; c < cards.size(); ++c) {
+        cells.sizes[c] = size(cards[c]);
+    }
+    cells.sizes[firstPlayerCell] = size(row.player);
     std::memcpy(cells.bytes, cards.data(), sizeof cards);
     std::memcpy(cells.bytes[firstPlayerCell], &row.player, sizeof row.player);
-    for (std::size_t c = 0; c < 7; ++c) {
-        const std::uint8_t tag = static_cast<std::uint8_t>(cells.bytes[c][3]);
-        cells.sizes[c] = static_cast<std::uint8_t>(tag - (tag != 0 ? 1 : 0));
-    }
     return true;
 }
 
