@@ -28,23 +28,6 @@ std::string_view DealTable::text(const Cell& cell) const noexcept {
     return {longBytes_.at(t.position), static_cast<std::size_t>(t.size)};
 }
 
-DealTable::RowTexts DealTable::Reader::next() noexcept {
-    RowTexts out{};
-    if (left_ == 0) {
-        return out;
-    }
-    --left_;
-    const Row& row = rows_.next();
-    if (row.card != 0) {
-        const Cards& cards = table_->cards_[row.card - 1];
-        for (std::size_t c = 0; c < cards.size(); ++c) {
-            out[c] = table_->text(cards[c]);
-        }
-    }
-    out[firstPlayerCell] = table_->text(row.player);
-    return out;
-}
-
 bool DealTable::Reader::next(ShortCells& cells, RowTexts& texts) noexcept {
     if (left_ == 0) {
         std::memset(&cells, 0, sizeof cells);

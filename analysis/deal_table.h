@@ -124,9 +124,8 @@ public:
     public:
         explicit Reader(const DealTable& table) noexcept
             : table_(&table), rows_(table.rows_), left_(table.rows()) {}
-        RowTexts next() noexcept;
-        // The next row, as next() would give it: into `cells` when each of its texts is three
-        // bytes or less (then true), otherwise into `texts`.
+        // The next row's texts: into `cells` when each is three bytes or less (then true),
+        // otherwise into `texts`.
         bool next(ShortCells& cells, RowTexts& texts) noexcept;
 
     private:
