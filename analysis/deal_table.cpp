@@ -159,16 +159,25 @@ void DealTable::setElsewhere(std::size_t game, DealCell cell, std::string_view t
     if (game == rows_.size() && cell != firstPlayerCell && text.size() <= inlineBytes &&
         cards_.size() < UINT32_MAX) {
         cards_.makeRoom(); // first, so that a row never points at cards that are not there
-        rows_.push_back(Row{Cell{}, static_cast<std::uint32_t>(cards_.size() + 1)});
-        Cards cards{};
+        rows_.makeRoom();
+        // Written in place, field by field (see GrowingArray::appendForOverwrite).
+        Cards& cards = cards_.appendForOverwrite();
+        cards = Cards{};
         cards[cell] = held(text);
-        cards_.push_back(cards);
+        Row& row = rows_.appendForOverwrite();
+        row.player = Cell{};
+        row.card = static_cast<std::uint32_t>(cards_.size());
         return;
     }
     write(cellFor(game, cell), text);
+    if (cell == firstPlayerCell) {
+        notePlayer(game, text);
+    }
 }
 
 void DealTable::clear() noexcept {
+    completeRows_ = 0;
+    playersEmptyBelow_ = 0;
     rows_.clear();
     cards_.clear();
     longTexts_.clear();
@@ -182,15 +191,18 @@ void DealTable::overlay(DealTable& later, std::size_t closedGames, std::string_v
     std::swap(*this, later);
     const DealTable& earlier = later;
     const std::size_t rows = rows_.size();
-    closedGames = std::min(closedGames, rows);
-    for (std::size_t game = 0; game < closedGames; ++game) {
+    // Only the rows below playersEmptyBelow_ can hold an empty first player: for a log read on
+    // its own, the games it closed before its first turn record, which are its first ones.
+    for (std::size_t game = 0; game < std::min({closedGames, rows, playersEmptyBelow_}); ++game) {
         Cell& player = rows_[game].player;
         if (player.tag != 0 && text(player).empty()) {
             write(player, firstPlayer);
+            notePlayer(game, firstPlayer);
         }
     }
     const std::size_t shared = std::min(rows, earlier.rows());
-    for (std::size_t game = 0; game < shared; ++game) {
+    // The rows that the later log wrote whole show nothing of the earlier one.
+    for (std::size_t game = std::min(completeRows_, shared); game < shared; ++game) {
         if (const Row& row = rows_[game]; row.player.tag != 0 && row.card != 0) {
             const Cards& cards = cards_[row.card - 1];
             if (std::ranges::all_of(cards, [](const Cell& c) { return c.tag != 0; })) {
@@ -200,6 +212,7 @@ void DealTable::overlay(DealTable& later, std::size_t closedGames, std::string_v
         const Row& old = earlier.rows_[game];
         if (rows_[game].player.tag == 0 && old.player.tag != 0) {
             write(rows_[game].player, earlier.text(old.player));
+            notePlayer(game, earlier.text(old.player));
         }
         if (old.card != 0) {
             const Cards& oldCards = earlier.cards_[old.card - 1];

@@ -4,6 +4,7 @@
 #include "analysis/growing_array.h"
 #include "analysis/text_arena.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +69,7 @@ public:
             Row& row = game + 1 == rows_.size() ? rows_.back() : rows_[game];
             if (cell == firstPlayerCell) {
                 row.player = held(text);
+                notePlayer(game, text);
                 return;
             }
             if (row.card != 0) {
@@ -83,10 +85,18 @@ public:
     // dealt no card begun here: it runs for every game.
     void setPlayer(std::size_t game, std::string_view player) {
         if (game == rows_.size() && player.size() <= inlineBytes) {
-            rows_.push_back(Row{held(player), 0});
+            Row& row = rows_.appendForOverwrite();
+            row.player = held(player);
+            row.card = 0;
+            notePlayer(game, player);
             return;
         }
         set(game, firstPlayerCell, player);
+        // Why here: a game's end is nearly always the last write of its row, so the rows that
+        // are complete from the first on are known as they are closed (see overlay).
+        if (game == completeRows_ && complete(game)) {
+            ++completeRows_;
+        }
     }
 
     // Writes into this table, in order, every cell that `later` wrote: the deal records and game
@@ -155,6 +165,21 @@ private:
         return cell;
     }
     void setElsewhere(std::size_t game, DealCell cell, std::string_view text);
+    // Every cell of row `game` < rows() written. Inline: it runs for every game.
+    bool complete(std::size_t game) const noexcept {
+        const Row& row = game + 1 == rows_.size() ? rows_.back() : rows_[game];
+        if (row.player.tag == 0 || row.card == 0) {
+            return false;
+        }
+        const Cards& cards = row.card == cards_.size() ? cards_.back() : cards_[row.card - 1];
+        return std::ranges::all_of(cards, [](const Cell& c) { return c.tag != 0; });
+    }
+    // Keeps playersEmptyBelow_ for a text written into the first-player cell of `game`.
+    void notePlayer(std::size_t game, std::string_view text) noexcept {
+        if (text.empty() && game >= playersEmptyBelow_) {
+            playersEmptyBelow_ = game + 1;
+        }
+    }
     // Whether card cell `cell` (0 to 5) of row `game` < rows() was written.
     bool written(std::size_t game, DealCell cell) const noexcept;
     static std::size_t longIndex(const Cell& cell) noexcept;
@@ -166,6 +191,11 @@ private:
     GrowingArray<Cards> cards_;
     GrowingArray<LongText> longTexts_;
     TextArena longBytes_;
+    // Rows 0 .. completeRows_ - 1 have every cell written. Why: a cell once written stays so
+    // until clear(), so this only grows, and overlay need not look at those rows.
+    std::size_t completeRows_ = 0;
+    // No row from this one on has had an empty text written into its first-player cell.
+    std::size_t playersEmptyBelow_ = 0;
 };
 
 } // namespace ruk

@@ -79,6 +79,15 @@ public:
         ++size_;
     }
 
+    // Appends an element left for the caller to write, and returns it. Why: an element built
+    // elsewhere and copied in is read back from where it was built as one piece, which waits for
+    // every smaller write that built it. Throws std::bad_alloc only; the array is unchanged then.
+    T& appendForOverwrite() {
+        makeRoom();
+        ++size_;
+        return *next_++;
+    }
+
     // Empties the array but keeps its memory for the elements pushed next (pages already
     // touched stay so). Never throws.
     void clear() noexcept {

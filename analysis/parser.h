@@ -99,8 +99,10 @@ void closeGame(Store& store);
 // game's first turn, and adds the move code to moveLine.
 RUK_FORCE_INLINE void turn(Store& store, const Code& code, std::string_view move) {
     if (store.firstMovePending) {
-        // Any role other than exactly "CK" counts as "NK".
-        const bool logIsCk = store.logRole == "CK";
+        // Any role other than exactly "CK" counts as "NK". Compared as a pair: string equality
+        // is a library call, once per game.
+        const bool logIsCk =
+            store.logRole.size() == 2 && pairAt(store.logRole.data()) == pairAt("CK");
         store.firstPlayer = (logIsCk == code.own) ? "CK" : "NK";
         store.firstMovePending = false;
     }

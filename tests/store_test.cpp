@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ruk {
@@ -132,6 +135,54 @@ TEST(DealTable, OverlayWritesWhatTheLaterLogWrote) {
     EXPECT_EQ(empty.cell(0, firstPlayerCell), "NK");
     EXPECT_EQ(empty.cell(0, upCell), "9D");
     EXPECT_EQ(empty.cell(1, firstPlayerCell), "CK");
+}
+
+// A later table filled as a log fills it, cards then each game's end: the rows it wrote whole
+// hide the earlier ones, and every other row, a whole one after a partial one included, still
+// shows the earlier cells it left empty. Every game it closed with no first player gets the one
+// given, wherever it is.
+TEST(DealTable, OverlayOfRowsWrittenWholeOrInPart) {
+    const auto card = [](std::size_t game, std::size_t c, const char* log) {
+        return std::string(log) + std::to_string(game) + std::to_string(c);
+    };
+    DealTable run;
+    for (std::size_t game = 0; game < 6; ++game) {
+        for (std::size_t c = 0; c <= firstPlayerCell; ++c) {
+            run.set(game, static_cast<DealCell>(c), card(game, c, "e"));
+        }
+    }
+    // Cards dealt in each game, and its first player ("-" for a game still in progress).
+    const std::vector<std::pair<std::vector<DealCell>, const char*>> games = {
+        {{downNumberCell, downColorCell, upCell, targetCell, numberCell, colorCell}, ""},
+        {{downNumberCell, downColorCell, upCell, targetCell, numberCell, colorCell}, "CK"},
+        {{upCell, numberCell, colorCell}, "CK"},
+        {{downNumberCell, downColorCell, upCell, targetCell, numberCell, colorCell}, ""},
+        {{downNumberCell, downColorCell, upCell, targetCell, numberCell, colorCell}, "NK"},
+        {{targetCell, upCell}, "-"},
+    };
+    DealTable later;
+    for (std::size_t game = 0; game < games.size(); ++game) {
+        for (const DealCell c : games[game].first) {
+            later.set(game, c, card(game, c, "l"));
+        }
+        if (std::string_view(games[game].second) != "-") {
+            later.setPlayer(game, games[game].second);
+        }
+    }
+    run.overlay(later, 5, "NK");
+
+    for (std::size_t game = 0; game < games.size(); ++game) {
+        for (std::size_t c = 0; c < firstPlayerCell; ++c) {
+            const bool dealt = std::ranges::count(games[game].first, static_cast<DealCell>(c)) > 0;
+            EXPECT_EQ(run.cell(game, static_cast<DealCell>(c)), card(game, c, dealt ? "l" : "e"))
+                << "game " << game << ", cell " << c;
+        }
+        const std::string_view player = games[game].second;
+        EXPECT_EQ(run.cell(game, firstPlayerCell), player == "-" ? card(game, firstPlayerCell, "e")
+                                                   : player.empty() ? "NK"
+                                                                    : player)
+            << "game " << game;
+    }
 }
 
 // A second run into the same store whose log holds fewer games leaves the earlier rows of that
