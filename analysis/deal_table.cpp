@@ -29,12 +29,24 @@ std::string_view DealTable::text(const Cell& cell) const noexcept {
 }
 
 bool DealTable::Reader::next(ShortCells& cells, RowTexts& texts) noexcept {
+    // The sizes from the table's cells, not from the copies just written: a read that spans two
+    // of those writes waits until both are done.
+    const auto size = [](const Cell& cell) {
+        return static_cast<std::uint8_t>(cell.tag - (cell.tag != 0 ? 1 : 0));
+    };
     if (left_ == 0) {
         std::memset(&cells, 0, sizeof cells);
+        cells.cardless = true;
         return true;
     }
     --left_;
     const Row& row = rows_.next();
+    if (row.card == 0 && row.player.tag < longTag) {
+        std::memcpy(cells.bytes[firstPlayerCell], &row.player, sizeof row.player);
+        cells.sizes[firstPlayerCell] = size(row.player);
+        cells.cardless = true;
+        return true;
+    }
     static constexpr Cards none{};
     const Cards& cards = row.card != 0 ? table_->cards_[row.card - 1] : none;
     std::uint8_t tags = row.player.tag;
@@ -49,11 +61,7 @@ bool DealTable::Reader::next(ShortCells& cells, RowTexts& texts) noexcept {
         return false;
     }
     static_assert(sizeof(Cell) == 4);
-    // The sizes from the table's cells, not from the copies just written: a read that spans two
-    // of those writes waits until both are done.
-    const auto size = [](const Cell& cell) {
-        return static_cast<std::uint8_t>(cell.tag - (cell.tag != 0 ? 1 : 0));
-    };
+    cells.cardless = false;
     for (std::size_t c = 0; c < cards.size(); ++c) {
         cells.sizes[c] = size(cards[c]);
     }

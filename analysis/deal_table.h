@@ -52,10 +52,13 @@ public:
 
     // The texts of cells 0 to 6 of a row whose texts are all three bytes or less: cell c's text
     // is the first sizes[c] of bytes[c], whose other bytes are not part of it. Why: a report
-    // copies each in one 4-byte move, with no view made of it.
+    // copies each in one 4-byte move, with no view made of it. When `cardless`, cells 0 to 5 are
+    // empty and only cell 6 is given: a row of a game that dealt no card, whose line a report
+    // writes in one piece.
     struct ShortCells {
         char bytes[7][4];
         std::uint8_t sizes[7];
+        bool cardless;
     };
 
     // Writes `text` into a cell (cell 0 to 6), creating the rows up to `game`.

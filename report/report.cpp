@@ -143,7 +143,19 @@ template <class Flush> void writeBlocks(const Store& store, Writer<Flush>& out) 
     DealTable::ShortCells shortCells;
     DealTable::RowTexts cells;
     for (std::size_t game = 0; game < blocks; ++game) {
-        if (deals.next(shortCells, cells)) {
+        const bool isShort = deals.next(shortCells, cells);
+        if (isShort && shortCells.cardless) {
+            // A game that dealt no card: the separators of six empty cells, then the first
+            // player, in three moves.
+            static_assert(dealOrder.back() == firstPlayerCell);
+            constexpr std::size_t blanks = (dealOrder.size() - 1) * separator.size();
+            char* p = out.room(shortDealLine);
+            std::memcpy(p, "                  ", blanks);
+            std::memcpy(p + blanks, shortCells.bytes[firstPlayerCell], 4);
+            p += blanks + shortCells.sizes[firstPlayerCell];
+            std::memcpy(p, "\r\n\r\n", 2 * lineEnd.size());
+            out.commit(p + 2 * lineEnd.size());
+        } else if (isShort) {
             // Why: written straight into the buffer, each card in one 4-byte move whose byte past
             // the card the next move overwrites, the line costs a fraction of fifteen pieces added
             // one by one, each with its own checks.
