@@ -184,7 +184,7 @@ void DealTable::setElsewhere(std::size_t game, DealCell cell, std::string_view t
 }
 
 void DealTable::clear() noexcept {
-    completeRows_ = 0;
+    completeRows_.n = 0;
     playersEmptyBelow_ = 0;
     rows_.clear();
     cards_.clear();
@@ -210,7 +210,7 @@ void DealTable::overlay(DealTable& later, std::size_t closedGames, std::string_v
     }
     const std::size_t shared = std::min(rows, earlier.rows());
     // The rows that the later log wrote whole show nothing of the earlier one.
-    for (std::size_t game = std::min(completeRows_, shared); game < shared; ++game) {
+    for (std::size_t game = std::min(completeRows_.n, shared); game < shared; ++game) {
         if (const Row& row = rows_[game]; row.player.tag != 0 && row.card != 0) {
             const Cards& cards = cards_[row.card - 1];
             if (std::ranges::all_of(cards, [](const Cell& c) { return c.tag != 0; })) {

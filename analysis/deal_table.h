@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace ruk {
 
@@ -97,8 +98,8 @@ public:
         set(game, firstPlayerCell, player);
         // Why here: a game's end is nearly always the last write of its row, so the rows that
         // are complete from the first on are known as they are closed (see overlay).
-        if (game == completeRows_ && complete(game)) {
-            ++completeRows_;
+        if (game == completeRows_.n && complete(game)) {
+            ++completeRows_.n;
         }
     }
 
@@ -194,9 +195,19 @@ private:
     GrowingArray<Cards> cards_;
     GrowingArray<LongText> longTexts_;
     TextArena longBytes_;
+    // A row count that a move leaves at 0 in the table moved from, whose rows it takes along.
+    struct RowCount {
+        std::size_t n = 0;
+        RowCount() = default;
+        RowCount(RowCount&& other) noexcept : n(std::exchange(other.n, 0)) {}
+        RowCount& operator=(RowCount&& other) noexcept {
+            n = std::exchange(other.n, 0);
+            return *this;
+        }
+    };
     // Rows 0 .. completeRows_ - 1 have every cell written. Why: a cell once written stays so
     // until clear(), so this only grows, and overlay need not look at those rows.
-    std::size_t completeRows_ = 0;
+    RowCount completeRows_;
     // No row from this one on has had an empty text written into its first-player cell.
     std::size_t playersEmptyBelow_ = 0;
 };

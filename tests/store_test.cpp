@@ -140,7 +140,7 @@ TEST(DealTable, OverlayWritesWhatTheLaterLogWrote) {
 // A later table filled as a log fills it, cards then each game's end: the rows it wrote whole
 // hide the earlier ones, and every other row, a whole one after a partial one included, still
 // shows the earlier cells it left empty. Every game it closed with no first player gets the one
-// given, wherever it is.
+// given, wherever it is. What the table held before a move emptied it plays no part.
 TEST(DealTable, OverlayOfRowsWrittenWholeOrInPart) {
     const auto card = [](std::size_t game, std::size_t c, const char* log) {
         return std::string(log) + std::to_string(game) + std::to_string(c);
@@ -160,7 +160,15 @@ TEST(DealTable, OverlayOfRowsWrittenWholeOrInPart) {
         {{downNumberCell, downColorCell, upCell, targetCell, numberCell, colorCell}, "NK"},
         {{targetCell, upCell}, "-"},
     };
+    // A table that a move emptied, as one that was never written.
     DealTable later;
+    for (std::size_t game = 0; game < games.size(); ++game) {
+        for (std::size_t c = 0; c < firstPlayerCell; ++c) {
+            later.set(game, static_cast<DealCell>(c), "x");
+        }
+        later.setPlayer(game, "x");
+    }
+    const DealTable movedTo = std::move(later);
     for (std::size_t game = 0; game < games.size(); ++game) {
         for (const DealCell c : games[game].first) {
             later.set(game, c, card(game, c, "l"));
