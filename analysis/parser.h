@@ -83,20 +83,12 @@ inline const Code& codeOf(std::string_view c) noexcept {
     return pairAt(code.name) == pairAt(c.data()) ? code : noCode;
 }
 
-// Appends a move code of one or two bytes. The code views a string literal, so the byte after
-// a one-byte code is its terminating NUL and can be read: two bytes are appended (a fixed-size
-// copy, one instruction) and the second taken back for a one-byte code, with no branch on the
-// code's length, which follows no pattern.
-inline void appendCode(std::string& moveLine, std::string_view code) {
-    moveLine.append(code.data(), 2);
-    moveLine.erase(moveLine.size() - 2 + code.size()); // only sets the length
-}
-
 // Closes the game in progress into the tables. Once per game: not inline.
 void closeGame(Store& store);
 
-// A turn record of `code` whose move code is `move`: decides the game's first player if it is the
-// game's first turn, and adds the move code to moveLine.
+// A turn record of `code` whose move code is `move` (one or two bytes viewing a string literal):
+// decides the game's first player if it is the game's first turn, and adds the move code to
+// moveLine.
 RUK_FORCE_INLINE void turn(Store& store, const Code& code, std::string_view move) {
     if (store.firstMovePending) {
         // Any role other than exactly "CK" counts as "NK". Compared as a pair: string equality
@@ -106,7 +98,7 @@ RUK_FORCE_INLINE void turn(Store& store, const Code& code, std::string_view move
         store.firstPlayer = (logIsCk == code.own) ? "CK" : "NK";
         store.firstMovePending = false;
     }
-    appendCode(store.moveLine, move);
+    store.moveLine.appendCode(move.data(), move.size());
 }
 
 } // namespace detail

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "analysis/deal_table.h"
+#include "analysis/move_line.h"
 #include "analysis/move_table.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace ruk {
 
 struct Store {
     // Move codes of the game in progress, concatenated with no separator.
-    std::string moveLine;
+    MoveLine moveLine;
     // Row of the game in progress within the file being read (= games closed so far in it).
     std::int32_t gameCount = 0;
     // Column of the file being read within the run (= files finished so far).

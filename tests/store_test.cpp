@@ -193,6 +193,25 @@ TEST(DealTable, OverlayOfRowsWrittenWholeOrInPart) {
     }
 }
 
+// Codes of one and two bytes, far past the first capacity, read back as appended; emptied, the
+// text starts again from nothing, and a move takes it whole.
+TEST(MoveLine, KeepsEveryCodeAsAppended) {
+    MoveLine line;
+    std::string expected;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        const std::string_view code = i % 3 == 0 ? std::string_view("NK") : std::string_view("T");
+        line.appendCode(code.data(), code.size());
+        expected += code;
+        ASSERT_EQ(line.view(), expected) << i;
+    }
+    MoveLine moved = std::move(line);
+    EXPECT_EQ(moved.view(), expected);
+    EXPECT_TRUE(line.empty());
+    moved.clear();
+    moved.appendCode("P", 1);
+    EXPECT_EQ(moved.view(), "P");
+}
+
 // A second run into the same store whose log holds fewer games leaves the earlier rows of that
 // column in place, and a log that fails part way keeps the rows it closed.
 TEST(MoveTable, RewrittenColumnKeepsTheRowsBeyond) {
