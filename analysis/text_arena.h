@@ -14,6 +14,7 @@
 #pragma once
 
 #include "analysis/growing_array.h"
+#include "analysis/short_copy.h"
 
 #include <algorithm>
 #include <bit>
@@ -48,8 +49,8 @@ public:
             startBlockFor(text.size());
         }
         const std::uint64_t start = end_;
-        if (!text.empty()) {
-            std::memcpy(block_ + (start - blockStart_), text.data(), text.size());
+        if (!text.empty()) { // before the first block, block_ is null
+            copyShort(block_ + (start - blockStart_), text.data(), text.size());
         }
         end_ += text.size();
         return start;

@@ -1,6 +1,7 @@
 #include "report/report.h"
 
 #include "analysis/run.h"
+#include "analysis/short_copy.h"
 
 #include <algorithm>
 #include <array>
@@ -95,25 +96,7 @@ public:
     }
 
 private:
-    static void copy(char* to, std::string_view s) noexcept {
-        const char* const from = s.data();
-        const std::size_t n = s.size();
-        // Why: nearly every piece (a card, a separator, a line end, a move line) is 16 bytes or
-        // less, and copying it with two fixed-size moves costs less than a library call.
-        if (n >= 8 && n <= 16) {
-            std::memcpy(to, from, 8);
-            std::memcpy(to + n - 8, from + n - 8, 8);
-        } else if (n >= 4 && n < 8) {
-            std::memcpy(to, from, 4);
-            std::memcpy(to + n - 4, from + n - 4, 4);
-        } else if (n > 0 && n < 4) {
-            to[0] = from[0];
-            to[n / 2] = from[n / 2];
-            to[n - 1] = from[n - 1];
-        } else if (n > 16) {
-            std::memcpy(to, from, n);
-        } // an empty view may have no address, which memcpy must not get
-    }
+    static void copy(char* to, std::string_view s) noexcept { copyShort(to, s.data(), s.size()); }
 
     const Flush& flush_;
     std::size_t used_ = 0;
