@@ -72,6 +72,13 @@ inline std::uint16_t pairAt(const char* p) noexcept {
     return pair;
 }
 
+// Four bytes as one number, compared in one step.
+inline std::uint32_t quadAt(const char* p) noexcept {
+    std::uint32_t quad;
+    std::memcpy(&quad, p, sizeof quad);
+    return quad;
+}
+
 // The code of a trimmed code field; noCode when it is none of them.
 inline const Code& codeOf(std::string_view c) noexcept {
     if (c.size() != 2) {

@@ -42,7 +42,10 @@ RUK_FORCE_INLINE bool readUsualRecord(Store& store, std::string_view line,
     const unsigned c1 = lowestBit(colons);
     colons &= colons - 1;
     const unsigned c2 = lowestBit(colons);
-    if (c2 >= 61 || c2 - c1 != 3 || (c1 - c0 == 3 && pairAt(p + c0 + 1) == pairAt("TF"))) {
+    // The kind "TF" is the four bytes ":TF:" from the first colon on (no colon between them, so
+    // the second one is the fourth byte), within the line once the third colon is known to be at
+    // least four bytes further.
+    if (c2 >= 61 || c2 - c1 != 3 || quadAt(p + c0) == quadAt(":TF:")) {
         return false;
     }
     const Code& code = codeOf(std::string_view(p + c1 + 1, 2));
