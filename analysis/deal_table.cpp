@@ -175,8 +175,12 @@ void DealTable::setElsewhere(std::size_t game, DealCell cell, std::string_view t
         Row& row = rows_.appendForOverwrite();
         row.player = Cell{};
         row.card = static_cast<std::uint32_t>(cards_.size());
+        open_.game = game; // the game's other cards follow
+        open_.row = &row;
+        open_.cards = &cards;
         return;
     }
+    open_.game = OpenRow::none; // cellFor may give the open row its cards
     write(cellFor(game, cell), text);
     if (cell == firstPlayerCell) {
         notePlayer(game, text);
@@ -184,6 +188,7 @@ void DealTable::setElsewhere(std::size_t game, DealCell cell, std::string_view t
 }
 
 void DealTable::clear() noexcept {
+    open_.game = OpenRow::none;
     completeRows_.n = 0;
     playersEmptyBelow_ = 0;
     rows_.clear();
@@ -197,6 +202,7 @@ void DealTable::overlay(DealTable& later, std::size_t closedGames, std::string_v
     // cells it left empty: a log nearly always writes every cell of its games, so the merge is
     // one read of each row instead of seven cell writes, and no row is copied.
     std::swap(*this, later);
+    open_.game = OpenRow::none; // the writes below may give rows their cards
     const DealTable& earlier = later;
     const std::size_t rows = rows_.size();
     // Only the rows below playersEmptyBelow_ can hold an empty first player: for a log read on

@@ -68,18 +68,20 @@ public:
     // in progress, or its first player; also a later log's, read into rows that exist): it runs
     // for every deal record.
     void set(std::size_t game, DealCell cell, std::string_view text) {
-        if (game < rows_.size() && text.size() <= inlineBytes) {
-            // The rows are written in order, nearly always the last one: no index to compute then.
-            Row& row = game + 1 == rows_.size() ? rows_.back() : rows_[game];
-            if (cell == firstPlayerCell) {
-                row.player = held(text);
-                notePlayer(game, text);
-                return;
+        if (text.size() <= inlineBytes) {
+            if (game != open_.game && game < rows_.size()) {
+                open(game);
             }
-            if (row.card != 0) {
-                (row.card == cards_.size() ? cards_.back() : cards_[row.card - 1])[cell] =
-                    held(text);
-                return;
+            if (game == open_.game) {
+                if (cell == firstPlayerCell) {
+                    open_.row->player = held(text);
+                    notePlayer(game, text);
+                    return;
+                }
+                if (open_.cards != nullptr) {
+                    (*open_.cards)[cell] = held(text);
+                    return;
+                }
             }
         }
         setElsewhere(game, cell, text);
@@ -169,6 +171,16 @@ private:
         return cell;
     }
     void setElsewhere(std::size_t game, DealCell cell, std::string_view text);
+    // Makes row `game` < rows() the open row.
+    void open(std::size_t game) noexcept {
+        // The rows are written in order, nearly always the last one: no index to compute then.
+        Row& row = game + 1 == rows_.size() ? rows_.back() : rows_[game];
+        open_.game = game;
+        open_.row = &row;
+        open_.cards = row.card == 0               ? nullptr
+                      : row.card == cards_.size() ? &cards_.back()
+                                                  : &cards_[row.card - 1];
+    }
     // Every cell of row `game` < rows() written. Inline: it runs for every game.
     bool complete(std::size_t game) const noexcept {
         const Row& row = game + 1 == rows_.size() ? rows_.back() : rows_[game];
@@ -195,6 +207,27 @@ private:
     GrowingArray<Cards> cards_;
     GrowingArray<LongText> longTexts_;
     TextArena longBytes_;
+    // The row that set() wrote last, and its cards (null before the row has any). Why: a log's
+    // deal records come game after game, several to a game, and a row that is not the last one
+    // costs two lookups to find (its row, then its cards); so it is found once per game. The
+    // rows never move, so the pointers stay good until clear(), which closes the row; a move
+    // leaves the table moved from with none. A write that may give a row its cards closes it
+    // too, so that the next write finds them.
+    struct OpenRow {
+        static constexpr std::size_t none = ~std::size_t{0};
+        std::size_t game = none;
+        Row* row = nullptr;
+        Cards* cards = nullptr;
+        OpenRow() = default;
+        OpenRow(OpenRow&& other) noexcept { *this = std::move(other); }
+        OpenRow& operator=(OpenRow&& other) noexcept {
+            game = std::exchange(other.game, none);
+            row = std::exchange(other.row, nullptr);
+            cards = std::exchange(other.cards, nullptr);
+            return *this;
+        }
+    };
+    OpenRow open_;
     // A row count that a move leaves at 0 in the table moved from, whose rows it takes along.
     struct RowCount {
         std::size_t n = 0;

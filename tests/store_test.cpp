@@ -193,6 +193,42 @@ TEST(DealTable, OverlayOfRowsWrittenWholeOrInPart) {
     }
 }
 
+// Writes that go back and forth between rows, into a row begun by its game's end, and into a
+// table emptied by clear() or by a move, each land in their own row of their own table.
+TEST(DealTable, WritesLandInTheirRowWhateverCameBefore) {
+    DealTable table;
+    table.setPlayer(0, "CK"); // a row with no card yet
+    table.set(0, upCell, "AS");
+    table.set(0, colorCell, "2S");
+    table.set(3, targetCell, "KD"); // rows 1 and 2 begun empty on the way
+    table.set(0, numberCell, "9H");
+    table.set(3, firstPlayerCell, "NK");
+    table.set(1, upCell, "7C");
+    table.set(1, colorCell, "8C");
+    EXPECT_EQ(table.cell(0, upCell), "AS");
+    EXPECT_EQ(table.cell(0, colorCell), "2S");
+    EXPECT_EQ(table.cell(0, numberCell), "9H");
+    EXPECT_EQ(table.cell(0, firstPlayerCell), "CK");
+    EXPECT_EQ(table.cell(1, upCell), "7C");
+    EXPECT_EQ(table.cell(1, colorCell), "8C");
+    EXPECT_EQ(table.cell(2, upCell), "");
+    EXPECT_EQ(table.cell(3, targetCell), "KD");
+    EXPECT_EQ(table.cell(3, firstPlayerCell), "NK");
+
+    // The same game as the last write, in the table moved from, then in the one emptied.
+    DealTable moved = std::move(table);
+    table.set(1, upCell, "QS");
+    EXPECT_EQ(table.rows(), 2u);
+    EXPECT_EQ(table.cell(1, upCell), "QS");
+    EXPECT_EQ(moved.cell(1, upCell), "7C") << "a write after the move reached the table moved to";
+
+    moved.clear();
+    moved.set(1, downColorCell, "5D");
+    EXPECT_EQ(moved.rows(), 2u);
+    EXPECT_EQ(moved.cell(1, downColorCell), "5D");
+    EXPECT_EQ(moved.cell(1, upCell), "");
+}
+
 // Codes of one and two bytes, far past the first capacity, read back as appended; emptied, the
 // text starts again from nothing, and a move takes it whole.
 TEST(MoveLine, KeepsEveryCodeAsAppended) {
