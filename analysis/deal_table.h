@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -85,6 +87,22 @@ public:
             }
         }
         setElsewhere(game, cell, text);
+    }
+
+    // set() for a card (cell 0 to 5) whose text is followed by more bytes, at least four in all
+    // from its start, as a card of a deal record is by its view name. Inline: it runs for every
+    // deal record.
+    void setCard(std::size_t game, DealCell cell, std::string_view card) {
+        if (card.size() <= inlineBytes) {
+            if (game != open_.game && game < rows_.size()) {
+                open(game);
+            }
+            if (game == open_.game && open_.cards != nullptr) {
+                (*open_.cards)[cell] = heldFromWord(card);
+                return;
+            }
+        }
+        setElsewhere(game, cell, card); // where set() would go
     }
 
     // set(game, firstPlayerCell, player), for a game's end. Inline, with the row of a game that
@@ -169,6 +187,21 @@ private:
         cell.text[2] = n > 2 ? text[2] : '\0';
         cell.tag = static_cast<std::uint8_t>(n + 1);
         return cell;
+    }
+    // held(text) for a text whose first four bytes may be read (it is followed by more bytes).
+    static Cell heldFromWord(std::string_view text) noexcept {
+        if constexpr (std::endian::native == std::endian::little) {
+            // Why: one read and a mask, where held() picks each byte by the size.
+            std::uint32_t word;
+            std::memcpy(&word, text.data(), sizeof word);
+            const auto n = static_cast<std::uint32_t>(text.size());
+            word = (word & ((std::uint32_t{1} << (8 * n)) - 1)) | (n + 1) << 24;
+            Cell cell;
+            std::memcpy(&cell, &word, sizeof cell);
+            return cell;
+        } else {
+            return held(text);
+        }
     }
     void setElsewhere(std::size_t game, DealCell cell, std::string_view text);
     // Makes row `game` < rows() the open row.

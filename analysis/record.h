@@ -80,8 +80,8 @@ RUK_FORCE_INLINE bool readUsualRecord(Store& store, std::string_view line,
     if (code.event == Event::turn) {
         turn(store, code, views[v].code);
     } else {
-        store.dealTable.set(static_cast<std::size_t>(store.gameCount), views[v].cell,
-                            std::string_view(data, static_cast<std::size_t>(separator - data)));
+        store.dealTable.setCard(static_cast<std::size_t>(store.gameCount), views[v].cell,
+                                std::string_view(data, static_cast<std::size_t>(separator - data)));
     }
     return true;
 }
