@@ -217,11 +217,8 @@ void DealTable::overlay(DealTable& later, std::size_t closedGames, std::string_v
     const std::size_t shared = std::min(rows, earlier.rows());
     // The rows that the later log wrote whole show nothing of the earlier one.
     for (std::size_t game = std::min(completeRows_.n, shared); game < shared; ++game) {
-        if (const Row& row = rows_[game]; row.player.tag != 0 && row.card != 0) {
-            const Cards& cards = cards_[row.card - 1];
-            if (std::ranges::all_of(cards, [](const Cell& c) { return c.tag != 0; })) {
-                continue; // every cell written by the later log: nothing of the earlier shows
-            }
+        if (complete(game)) {
+            continue; // every cell written by the later log: nothing of the earlier shows
         }
         const Row& old = earlier.rows_[game];
         if (rows_[game].player.tag == 0 && old.player.tag != 0) {

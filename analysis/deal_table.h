@@ -71,9 +71,7 @@ public:
     // for every deal record.
     void set(std::size_t game, DealCell cell, std::string_view text) {
         if (text.size() <= inlineBytes) {
-            if (game != open_.game && game < rows_.size()) {
-                open(game);
-            }
+            open(game);
             if (game == open_.game) {
                 if (cell == firstPlayerCell) {
                     open_.row->player = held(text);
@@ -94,9 +92,7 @@ public:
     // deal record.
     void setCard(std::size_t game, DealCell cell, std::string_view card) {
         if (card.size() <= inlineBytes) {
-            if (game != open_.game && game < rows_.size()) {
-                open(game);
-            }
+            open(game);
             if (game == open_.game && open_.cards != nullptr) {
                 (*open_.cards)[cell] = heldFromWord(card);
                 return;
@@ -204,8 +200,11 @@ private:
         }
     }
     void setElsewhere(std::size_t game, DealCell cell, std::string_view text);
-    // Makes row `game` < rows() the open row.
+    // Makes row `game` the open row, if it exists and is not open already.
     void open(std::size_t game) noexcept {
+        if (game == open_.game || game >= rows_.size()) {
+            return;
+        }
         // The rows are written in order, nearly always the last one: no index to compute then.
         Row& row = game + 1 == rows_.size() ? rows_.back() : rows_[game];
         open_.game = game;
