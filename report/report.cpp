@@ -2,6 +2,7 @@
 
 #include "analysis/run.h"
 #include "analysis/short_copy.h"
+#include "report/page_backer.h"
 
 #include <algorithm>
 #include <array>
@@ -183,8 +184,14 @@ void stampafinale(const Store& store, Output& out) {
     const std::size_t size = reportSize(store);
     [[maybe_unused]] const std::size_t before = out.size();
     out.reserve(before + size);
+    // A report of end records only is twice the logs' size, and its fresh pages cost as much
+    // as writing it.
+    PageBacker backer(out.data() + before, size);
     // Within the capacity reserved: appending never throws.
-    const auto append = [&out](std::string_view piece) noexcept { out.append(piece); };
+    const auto append = [&out, &backer, before](std::string_view piece) noexcept {
+        out.append(piece);
+        backer.reached(out.size() - before);
+    };
     const auto writer = std::make_unique<Writer<decltype(append)>>(append);
     writeBlocks(store, *writer);
     assert(out.size() == before + size);

@@ -1,8 +1,12 @@
+#include "platform/page_backing.h"
+#include "report/page_backer.h"
 #include "report/report.h"
 #include "store_rows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 namespace ruk {
@@ -102,6 +106,75 @@ TEST(Report, PiecesLongerThanTheWritersBufferArriveWhole) {
     EXPECT_EQ(report.substr(at - 2, 2), "\r\n");
     EXPECT_EQ(report.substr(at + 100000, 2), "\r\n");
     EXPECT_EQ(report.substr(report.size() - 6), "CK\r\n\r\n");
+}
+
+// A report of many megabytes, whose pages are backed while it is written, after text already in
+// the output: the same bytes as the report built line by line.
+TEST(Report, ManyMegabytesAreTheSameBytesAsBuiltLineByLine) {
+    constexpr int games = 200000;
+    Store store = storeWith(games + 1, 2);
+    MoveRows rows;
+    for (int game = 0; game < games; ++game) {
+        rows.push_back({std::string(static_cast<std::size_t>(game % 23), 'U'),
+                        std::string(static_cast<std::size_t>(game % 7), 'C')});
+        const auto g = static_cast<std::size_t>(game);
+        store.dealTable.set(g, static_cast<DealCell>(game % 6), std::to_string(game % 1000));
+        store.dealTable.set(g, firstPlayerCell, game % 3 == 0 ? "NK" : "CK");
+        if (game % 5000 == 0) {
+            store.dealTable.set(g, upCell, std::string(100, 'A'));
+        }
+    }
+    setMoves(store, rows);
+
+    Output expected = "kept\r\n";
+    for (std::size_t game = 0; game < static_cast<std::size_t>(games); ++game) {
+        std::string deal;
+        for (const DealCell cell : {downColorCell, colorCell, upCell, targetCell, downNumberCell,
+                                    numberCell, firstPlayerCell}) {
+            deal += cell == downColorCell ? "" : "   ";
+            deal += store.dealTable.cell(game, cell);
+        }
+        stampa(expected, deal);
+        stampa(expected, "");
+        stampa(expected, rows[game][0]);
+        stampa(expected, rows[game][1]);
+        stampa(expected, "");
+    }
+    ASSERT_GT(expected.size(), std::size_t{8} << 20);
+
+    Output out = "kept\r\n";
+    stampafinale(store, out);
+    EXPECT_TRUE(out == expected)
+        << "first difference at byte "
+        << std::mismatch(out.begin(), out.end(), expected.begin(), expected.end()).first -
+               out.begin();
+}
+
+// Backing pages keeps what they hold, wherever the range starts and ends within them, and the
+// backer leaves every byte to the writer however far ahead of it the backing runs.
+TEST(PageBacking, KeepsWhatThePagesHold) {
+    constexpr std::size_t size = std::size_t{12} << 20;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(size);
+    const auto byteAt = [](std::size_t i) { return static_cast<char>(i * 7 + i / 4096); };
+    for (std::size_t i = 0; i < size / 2; ++i) {
+        buffer[i] = byteAt(i);
+    }
+    platform::backPages(buffer.get() + 1000, size / 2 + 5000);
+    for (std::size_t i = 0; i < size / 2; ++i) {
+        ASSERT_EQ(buffer[i], byteAt(i)) << i;
+    }
+    {
+        PageBacker backer(buffer.get() + size / 2, size / 2);
+        for (std::size_t i = size / 2; i < size; ++i) {
+            buffer[i] = byteAt(i);
+            if (i % 65536 == 0) {
+                backer.reached(i - size / 2);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        ASSERT_EQ(buffer[i], byteAt(i)) << i;
+    }
 }
 
 } // namespace

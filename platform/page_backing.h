@@ -1,0 +1,17 @@
+// Backing fresh memory with pages ahead of its first write.
+#pragma once
+
+#include <cstddef>
+
+namespace ruk::platform {
+
+// Gives the whole pages within [begin, begin + size) their memory now, as a write to each would,
+// without writing anything: what they hold stays as it is. Why: the first write to each page of
+// fresh memory costs a fault into the system; taken in one call for many pages, the same work
+// costs less, and another thread can take it ahead of the one that writes. Only a matter of
+// speed: returns false where the system offers no such call or it failed, and the pages are
+// then given their memory as they are written. The memory must be this process's, writable.
+// Never throws.
+bool backPages(const void* begin, std::size_t size) noexcept;
+
+} // namespace ruk::platform

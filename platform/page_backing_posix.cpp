@@ -1,0 +1,30 @@
+#include "platform/page_backing.h"
+
+#include <cstdint>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace ruk::platform {
+
+bool backPages(const void* begin, std::size_t size) noexcept {
+#if defined(__linux__)
+    // Linux 5.14 and later; older systems answer EINVAL.
+#ifndef MADV_POPULATE_WRITE
+    constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(begin) + size) & ~(page - 1);
+    if (to <= from) {
+        return true;
+    }
+    return madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0;
+#else
+    static_cast<void>(begin);
+    static_cast<void>(size);
+    return false;
+#endif
+}
+
+} // namespace ruk::platform

@@ -1,0 +1,43 @@
+// Backs the pages of a large output buffer while it is written from its start, so that its
+// writer takes fewer page faults of its own.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <thread>
+
+namespace ruk {
+
+class PageBacker {
+public:
+    // For the `size` bytes at `begin`, fresh memory about to be written in order from its start.
+    // The writer backs a stretch ahead of itself as it goes; with a second processor, a thread
+    // backs the pages from the end down meanwhile, until the two meet. Small buffers are left as
+    // they are. Never throws.
+    PageBacker(const char* begin, std::size_t size) noexcept;
+    // Waits for the thread. Never throws.
+    ~PageBacker();
+    PageBacker(const PageBacker&) = delete;
+    PageBacker& operator=(const PageBacker&) = delete;
+
+    // The writer has written the first `written` bytes. Cheap: call it at every flush.
+    void reached(std::size_t written) noexcept {
+        if (written + ahead > own_ && own_ < size_) {
+            backOwn();
+        }
+    }
+
+private:
+    static constexpr std::size_t ahead = 1 << 20;
+    void backOwn() noexcept;
+    void backFromTheEnd() noexcept;
+
+    const char* begin_;
+    std::size_t size_;
+    std::size_t own_ = 0;              // the writer has backed, or is past, everything below
+    std::atomic<std::size_t> low_;     // the thread has backed everything from here on
+    std::atomic<std::size_t> mine_{0}; // own_, for the thread
+    std::thread thread_;
+};
+
+} // namespace ruk
