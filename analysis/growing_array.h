@@ -9,6 +9,9 @@
 // - 1, so reading an element is a few arithmetic instructions and one indirection.
 #pragma once
 
+#include "platform/page_backing.h"
+
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <memory>
@@ -31,6 +34,7 @@ public:
         inUse_ = std::exchange(other.inUse_, 0);
         next_ = std::exchange(other.next_, nullptr);
         end_ = std::exchange(other.end_, nullptr);
+        segmentEnd_ = std::exchange(other.segmentEnd_, nullptr);
         size_ = std::exchange(other.size_, 0);
         return *this;
     }
@@ -95,12 +99,13 @@ public:
         inUse_ = 0;
         next_ = nullptr;
         end_ = nullptr;
+        segmentEnd_ = nullptr;
     }
 
     // Makes sure that the next push_back cannot throw. Throws std::bad_alloc only.
     void makeRoom() {
         if (next_ == end_) {
-            addSegment();
+            addRoom();
         }
     }
 
@@ -112,6 +117,27 @@ private:
         return First * ((std::size_t{1} << k) - 1);
     }
 
+    // Fresh memory of a large segment is backed a stretch at a time, just ahead of the elements
+    // written: one call for many pages costs less than a fault per page (a large part of the
+    // time of a log of millions of short games), and the stretch not yet written stays small.
+    static constexpr std::size_t backedSegment = std::size_t{4} << 20; // bytes, from this on
+    static constexpr std::size_t backedStretch = std::size_t{64} << 10;
+
+    void addRoom() {
+        if (end_ != segmentEnd_) {
+            backStretch();
+        } else {
+            addSegment();
+        }
+    }
+
+    void backStretch() noexcept {
+        T* const to = end_ + std::min<std::size_t>(backedStretch / sizeof(T),
+                                                   static_cast<std::size_t>(segmentEnd_ - end_));
+        platform::backPages(end_, static_cast<std::size_t>(to - end_) * sizeof(T));
+        end_ = to;
+    }
+
     void addSegment() {
         const std::size_t length = First << inUse_;
         if (inUse_ == segments_.size()) {
@@ -120,13 +146,19 @@ private:
             segments_.push_back(std::make_unique_for_overwrite<T[]>(length));
         }
         next_ = segments_[inUse_++].get();
-        end_ = next_ + length;
+        segmentEnd_ = next_ + length;
+        end_ = segmentEnd_;
+        if (length * sizeof(T) >= backedSegment) {
+            end_ = next_;
+            backStretch();
+        }
     }
 
     std::vector<std::unique_ptr<T[]>> segments_; // after clear(), more than are in use
     std::size_t inUse_ = 0;
-    T* next_ = nullptr; // where the next element goes, in the last segment
-    T* end_ = nullptr;  // end of the last segment
+    T* next_ = nullptr;       // where the next element goes, in the last segment
+    T* end_ = nullptr;        // end of the part of the last segment that may be written now
+    T* segmentEnd_ = nullptr; // end of the last segment
     std::size_t size_ = 0;
 };
 

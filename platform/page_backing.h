@@ -5,9 +5,9 @@
 
 namespace ruk::platform {
 
-// Gives the whole pages within [begin, begin + size) their memory now, as a write to each would,
-// without writing anything: what they hold stays as it is. Why: the first write to each page of
-// fresh memory costs a fault into the system; taken in one call for many pages, the same work
+// Gives every page that holds a byte of [begin, begin + size) its memory now, as a write to each
+// would, without writing anything: what they hold stays as it is. Why: the first write to each page
+// of fresh memory costs a fault into the system; taken in one call for many pages, the same work
 // costs less, and another thread can take it ahead of the one that writes. Only a matter of
 // speed: returns false where the system offers no such call or it failed, and the pages are
 // then given their memory as they are written. The memory must be this process's, writable.

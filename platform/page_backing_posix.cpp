@@ -14,11 +14,12 @@ bool backPages(const void* begin, std::size_t size) noexcept {
     constexpr int MADV_POPULATE_WRITE = 23;
 #endif
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
-    const auto to = (reinterpret_cast<std::uintptr_t>(begin) + size) & ~(page - 1);
-    if (to <= from) {
+    const auto from = reinterpret_cast<std::uintptr_t>(begin) & ~(page - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(begin) + size + page - 1) & ~(page - 1);
+    if (size == 0) {
         return true;
     }
+    // Every page that holds one of the bytes: each is mapped and writable, as that byte is.
     return madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0;
 #else
     static_cast<void>(begin);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 
 #include <string>
@@ -44,27 +46,43 @@ TEST(TextList, KeepsEveryTextWholeAndInPlace) {
     EXPECT_EQ(moved.bytesOfFirst(texts.size() + 5), bytes);
 }
 
+// Past a few million elements, so that the large segments, written a stretch at a time, are
+// crossed too: when filled, when moved midway through one, and when filled again after clear().
+// Elements of twelve bytes, so that a segment's last stretch is shorter than the others.
 TEST(GrowingArray, IndexesAcrossSegments) {
-    GrowingArray<std::uint32_t> array;
-    for (std::uint32_t i = 0; i < 100000; ++i) {
-        array.push_back(i * 3);
+    using Element = std::array<std::uint32_t, 3>;
+    const auto element = [](std::uint32_t i) { return Element{i, i * 3, ~i}; };
+    constexpr std::uint32_t count = 3000000;
+    constexpr std::uint32_t more = 1500000;
+    GrowingArray<Element> array;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        array.push_back(element(i));
     }
-    const std::uint32_t* first = &array[0];
-    GrowingArray<std::uint32_t> moved = std::move(array);
-    ASSERT_EQ(moved.size(), 100000u);
+    const Element* first = &array[0];
+    GrowingArray<Element> moved = std::move(array);
+    EXPECT_EQ(array.size(), 0u);
+    for (std::uint32_t i = count; i < count + more; ++i) {
+        moved.push_back(element(i));
+    }
+    ASSERT_EQ(moved.size(), count + more);
     EXPECT_EQ(&moved[0], first);
-    for (std::uint32_t i = 0; i < 100000; ++i) {
-        ASSERT_EQ(moved[i], i * 3) << i;
+    GrowingArray<Element>::Reader reader(moved);
+    for (std::uint32_t i = 0; i < count + more; ++i) {
+        ASSERT_EQ(moved[i], element(i)) << i;
+        ASSERT_EQ(reader.next(), element(i)) << i;
     }
-    EXPECT_EQ(moved.back(), 99999u * 3);
+    EXPECT_EQ(moved.back(), element(count + more - 1));
 
     moved.clear(); // emptied, its memory kept for what comes next
     EXPECT_EQ(moved.size(), 0u);
-    for (std::uint32_t i = 0; i < 50000; ++i) {
-        moved.push_back(i + 7);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        moved.push_back(element(i + 7));
     }
     EXPECT_EQ(&moved[0], first);
-    EXPECT_EQ(moved[49999], 49999u + 7);
+    for (std::uint32_t i = 0; i < count; i += 4099) {
+        ASSERT_EQ(moved[i], element(i + 7)) << i;
+    }
+    EXPECT_EQ(moved.back(), element(count - 1 + 7));
 }
 
 TEST(DealTable, CellsOfEveryLength) {
