@@ -74,6 +74,18 @@ private:
     template <class OnLine>
     bool emitLine(const char* stretchStart, std::size_t at, std::size_t size, bool stray,
                   OnLine& onLine);
+    // How the lines of a stretch end: all in LF alone with no CR or byte 26 anywhere; all in
+    // CR LF (or byte 26 LF) with no other CR or byte 26; or anyhow.
+    enum class Ends { lf, crlf, any };
+    // emitLine for a stretch whose lines all end as `ends` says (not Ends::any).
+    template <Ends ends, class OnLine>
+    bool emitPlainLine(const char* stretchStart, std::size_t at, std::size_t size, OnLine& onLine);
+    // Hands out the lines of the stretch of `size` bytes at `p` marked last, up to its last LF,
+    // leaving `lineStart` after that LF (0 when it has none). Returns false when the input ended
+    // at one of them.
+    template <Ends ends, class OnLine>
+    bool emitLines(const char* p, std::size_t size, bool stray, std::size_t& lineStart,
+                   OnLine& onLine);
     // A line longer than a stretch, of `size` bytes (LF excluded) at `line`.
     template <class OnLine> bool emitLongLine(const char* line, std::size_t size, OnLine& onLine);
 
@@ -178,6 +190,50 @@ bool LineSplitter::emitLine(const char* stretchStart, std::size_t at, std::size_
     return true;
 }
 
+template <LineSplitter::Ends ends, class OnLine>
+bool LineSplitter::emitPlainLine(const char* stretchStart, std::size_t at, std::size_t size,
+                                 OnLine& onLine) {
+    const char* const line = stretchStart + at;
+    std::size_t text = size;
+    if constexpr (ends == Ends::crlf) {
+        // The byte before the LF is a CR or a byte 26, and only a CR is simply dropped.
+        if (line[size - 1] != '\r') {
+            return emitLine(stretchStart, at, size, false, onLine);
+        }
+        text = size - 1;
+    }
+    std::uint64_t colonBits;
+    if (text <= 56) { // nearBitsFrom is cheaper but sees only 57 bits
+        colonBits = nearBitsFrom(colon_, at) & ((std::uint64_t{1} << text) - 1);
+    } else if (text < 64) {
+        colonBits = bitsFrom(colon_, at) & ((std::uint64_t{1} << text) - 1);
+    } else {
+        colonBits = bitsFrom(colon_, at);
+    }
+    onLine(std::string_view(line, text), colonBits);
+    lastStart_ = line;
+    lastEnd_ = line + text;
+    return true;
+}
+
+template <LineSplitter::Ends ends, class OnLine>
+bool LineSplitter::emitLines(const char* p, std::size_t size, bool stray, std::size_t& lineStart,
+                             OnLine& onLine) {
+    for (std::size_t w = 0; 64 * w < size; ++w) {
+        for (std::uint64_t bits = lf_[w]; bits != 0; bits &= bits - 1) {
+            const std::size_t at = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+            const bool more = ends == Ends::any
+                                  ? emitLine(p, lineStart, at - lineStart, stray, onLine)
+                                  : emitPlainLine<ends>(p, lineStart, at - lineStart, onLine);
+            if (!more) {
+                return false;
+            }
+            lineStart = at + 1;
+        }
+    }
+    return true;
+}
+
 template <class OnLine>
 bool LineSplitter::emitLongLine(const char* line, std::size_t size, OnLine& onLine) {
     const std::size_t text = size > 0 && line[size - 1] == '\r' ? size - 1 : size;
@@ -217,21 +273,26 @@ template <class OnLine> bool LineSplitter::feed(std::string_view chunk, OnLine&&
         classifyBytes(p, size, {lf_, colon_, odd_});
         // Why once per stretch: a log's CRs nearly all end lines, so the lines of a stretch
         // rarely need their own test for a stray CR or byte 26.
+        // And most stretches have their lines all ending alike, in LF alone or in CR LF, with
+        // no other CR or byte 26: their lines are then handed out with no look at their odd
+        // bytes, nor, for LF alone, at their last byte.
+        std::uint64_t oddBits = 0;
         std::uint64_t strayBits = 0;
+        std::uint64_t bareBits = lf_[0] & 1; // a LF with no byte before it that is odd
         for (std::size_t w = 0; 64 * w < size; ++w) {
-            strayBits |= odd_[w] & ~((lf_[w] >> 1) | (lf_[w + 1] << 63));
+            const std::uint64_t beforeLf = (lf_[w] >> 1) | (lf_[w + 1] << 63);
+            oddBits |= odd_[w];
+            strayBits |= odd_[w] & ~beforeLf;
+            bareBits |= beforeLf & ~odd_[w];
         }
-        const bool stray = strayBits != 0;
         std::size_t lineStart = 0;
-        for (std::size_t w = 0; 64 * w < size; ++w) {
-            for (std::uint64_t bits = lf_[w]; bits != 0; bits &= bits - 1) {
-                const std::size_t at = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
-                if (!emitLine(p, lineStart, at - lineStart, stray, onLine)) {
-                    keepLastLine();
-                    return false; // the input ended at this line
-                }
-                lineStart = at + 1;
-            }
+        const bool more = oddBits == 0 ? emitLines<Ends::lf>(p, size, false, lineStart, onLine)
+                          : strayBits == 0 && bareBits == 0
+                              ? emitLines<Ends::crlf>(p, size, false, lineStart, onLine)
+                              : emitLines<Ends::any>(p, size, strayBits != 0, lineStart, onLine);
+        if (!more) {
+            keepLastLine();
+            return false; // the input ended at a line of the stretch
         }
         if (lineStart == 0) {
             // No line end in the whole stretch: a long line; look for its end with memchr.

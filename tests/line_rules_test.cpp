@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,6 +71,20 @@ const LineCase lineCases[] = {
      "b\nc",
      {"a", "c"}},
     {"NUL bytes are text", "a\0b\n"s, {"a\0b"s}},
+    // The input is marked 4096 bytes at a time: here the second stretch begins with the empty line.
+    {"an empty line first among lines ending in CR LF",
+     [] {
+         std::string bytes;
+         for (int i = 0; i < 64; ++i) {
+             bytes += std::string(62, 'a') + "\r\n";
+         }
+         return bytes + "\n" + "x\r\n" + "y\r\n";
+     }(),
+     [] {
+         std::vector<std::string> lines(64, std::string(62, 'a'));
+         lines.insert(lines.end(), {"", "x", "y"});
+         return lines;
+     }()},
 };
 
 TEST(LineRules, WholeInput) {
@@ -139,24 +155,33 @@ TEST(LineRules, RandomInputMatchesTheRulesReadPlainly) {
 // Long inputs of lines from empty to a few hundred bytes, mostly records and sometimes with a
 // stray CR or a byte 26: the splitter marks its input in stretches and reads a line's bytes
 // from 64-bit windows, so lines of 63, 64 and 65 bytes and lines across a stretch's end must
-// come out as the rules say, however the input is cut.
+// come out as the rules say, however the input is cut. The lines of an input end all in CR LF,
+// all in LF, or either way at random: a stretch whose lines all end alike is read a shorter way,
+// which a byte 26 right before a LF, or at a line's start, must not fool.
 TEST(LineRules, LongRandomInputMatchesTheRulesReadPlainly) {
     std::mt19937 random(4096);
     const char alphabet[] = {'a', 'b', ':', ':', ' ', ';'};
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 90; ++round) {
+        const int ends = round % 3; // 0: CR LF, 1: LF, 2: either
         std::string bytes;
         while (bytes.size() < 20000) {
+            const unsigned odd = random() % 400;
+            if (odd == 25) {
+                bytes += '\x1a'; // at a line's start: the input ends here
+            }
             const std::size_t length = random() % 4 == 0 ? 60 + random() % 8 : random() % 300;
             for (std::size_t i = 0; i < length; ++i) {
                 bytes += alphabet[random() % sizeof alphabet];
             }
-            const unsigned odd = random() % 40;
-            if (odd == 0 && !bytes.empty()) {
+            if (odd < 10 && !bytes.empty()) {
                 bytes[bytes.size() - 1 - random() % std::min<std::size_t>(bytes.size(), 50)] = '\r';
-            } else if (odd == 1) {
+            } else if (odd < 20) {
                 bytes += '\x1a';
+            } else if (odd < 25) {
+                bytes += "\x1a\n"; // in place of the CR of a CR LF
+                continue;
             }
-            bytes += random() % 2 == 0 ? "\r\n" : "\n";
+            bytes += ends == 0 || (ends == 2 && random() % 2 == 0) ? "\r\n" : "\n";
         }
         std::vector<std::string_view> chunks;
         for (std::string_view rest = bytes; !rest.empty();) {
@@ -166,6 +191,22 @@ TEST(LineRules, LongRandomInputMatchesTheRulesReadPlainly) {
         }
         ASSERT_EQ(split(chunks), referenceLines(bytes)) << "round " << round;
     }
+}
+
+// A chunk that begins with an empty line, the other lines ending in CR LF: nothing before the
+// chunk is read (each chunk is a buffer of its own here, whose edges the sanitizer watches).
+TEST(LineRules, ChunkBeginningWithAnEmptyLine) {
+    const auto buffer = [](std::string_view text) {
+        auto bytes = std::make_unique<char[]>(text.size());
+        std::memcpy(bytes.get(), text.data(), text.size());
+        return bytes;
+    };
+    const std::string_view first = "a\r\n";
+    const std::string_view second = "\nx\r\ny\r\n";
+    const auto one = buffer(first);
+    const auto two = buffer(second);
+    EXPECT_EQ(split({{one.get(), first.size()}, {two.get(), second.size()}}),
+              (std::vector<std::string>{"a", "", "x", "y"}));
 }
 
 TEST(LineRules, LastLineIsKept) {
