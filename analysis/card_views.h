@@ -9,6 +9,8 @@
 #include "analysis/slot_table.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -67,6 +69,42 @@ inline int viewOf(std::string_view name) noexcept {
                : -1;
 }
 
+// The views by the slot of their names (viewSlots), each name as the three overlapping words
+// that sameName compares. Why: the words are one load from the slot, where going through the
+// view and then its name costs two loads more, each waiting for the one before.
+struct SlotView {
+    std::uint64_t head;   // the name's bytes from 0 on
+    std::uint64_t middle; // from size / 2 - 4 on
+    std::uint64_t tail;   // from size - 8 on
+    std::uint8_t size;    // 255 in a slot of no view, which no text of fewer bytes can match
+    std::int8_t view;     // -1 in a slot of no view
+};
+
+// Eight bytes of `name` from `at` on, as a load from memory reads them here.
+constexpr std::uint64_t wordOf(std::string_view name, std::size_t at) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        const auto byte = static_cast<std::uint64_t>(static_cast<unsigned char>(name[at + i]));
+        word |= byte << (8 * (std::endian::native == std::endian::little ? i : 7 - i));
+    }
+    return word;
+}
+
+inline constexpr auto viewsBySlot = [] {
+    std::array<SlotView, 32> table{};
+    for (SlotView& s : table) {
+        s = {0, 0, 0, 255, -1};
+    }
+    for (std::size_t v = 0; v < std::size(views); ++v) {
+        const std::string_view name = views[v].name;
+        const std::size_t n = name.size();
+        table[viewSlots.slot(name.data())] = {wordOf(name, 0), wordOf(name, n / 2 - 4),
+                                              wordOf(name, n - 8), static_cast<std::uint8_t>(n),
+                                              static_cast<std::int8_t>(v)};
+    }
+    return table;
+}();
+
 // The view whose name stands at the start of `rest`, followed by a separator (';' or ':') or the
 // end: what the next sub-field is when it is exactly a view name. Or -1 (it may still be one,
 // with blanks).
@@ -74,15 +112,21 @@ inline int leadingView(std::string_view rest) noexcept {
     if (rest.size() < shortestViewName) {
         return -1;
     }
-    const int v = viewSlots.candidate(rest.data());
-    if (v < 0) {
+    const SlotView& s = viewsBySlot[viewSlots.slot(rest.data())];
+    const std::size_t n = s.size;
+    if (rest.size() < n) {
         return -1;
     }
-    const std::size_t n = views[v].name.size();
-    return rest.size() >= n && sameName(rest.data(), views[v].name.data(), n) &&
-                   (rest.size() == n || rest[n] == ';' || rest[n] == ':')
-               ? v
-               : -1;
+    const auto word = [](const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    const char* const p = rest.data();
+    if (((word(p) ^ s.head) | (word(p + n / 2 - 4) ^ s.middle) | (word(p + n - 8) ^ s.tail)) != 0) {
+        return -1;
+    }
+    return rest.size() == n || rest[n] == ';' || rest[n] == ':' ? s.view : -1;
 }
 
 } // namespace ruk::detail

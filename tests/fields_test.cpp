@@ -127,6 +127,17 @@ TEST(SubFields, MovesAndDealsAgreeWithTheRules) {
         }
         start = stop;
     }
+    // Every view name with one of its bytes changed, as a move's or a deal's view: a name is
+    // compared in pieces, and a change in any piece must be seen.
+    for (const std::string_view name : {"downNumberCardView", "downColorCardView", "upCardView",
+                                        "targetCardView", "numberCardView", "colorCardView"}) {
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            std::string changed(name);
+            changed[i] = static_cast<char>(changed[i] ^ 0x20);
+            data.push_back("7;" + changed + ";1;6");
+            data.push_back("10C;" + changed);
+        }
+    }
     for (const std::string& d : data) {
         ASSERT_EQ(getMossa(d), reference::getMossa(d)) << '"' << d << '"';
         Store store;
