@@ -276,14 +276,28 @@ template <class OnLine> bool LineSplitter::feed(std::string_view chunk, OnLine&&
         // And most stretches have their lines all ending alike, in LF alone or in CR LF, with
         // no other CR or byte 26: their lines are then handed out with no look at their odd
         // bytes, nor, for LF alone, at their last byte.
+        // Only the bytes up to the stretch's last LF count: the line after it is marked again
+        // with the next stretch (often cut between its CR and its LF).
+        std::size_t words = (size + 63) / 64;
+        while (words > 0 && lf_[words - 1] == 0) {
+            --words;
+        }
         std::uint64_t oddBits = 0;
         std::uint64_t strayBits = 0;
         std::uint64_t bareBits = lf_[0] & 1; // a LF with no byte before it that is odd
-        for (std::size_t w = 0; 64 * w < size; ++w) {
+        const auto mark = [&](std::size_t w, std::uint64_t odd) {
             const std::uint64_t beforeLf = (lf_[w] >> 1) | (lf_[w + 1] << 63);
-            oddBits |= odd_[w];
-            strayBits |= odd_[w] & ~beforeLf;
-            bareBits |= beforeLf & ~odd_[w];
+            oddBits |= odd;
+            strayBits |= odd & ~beforeLf;
+            bareBits |= beforeLf & ~odd;
+        };
+        for (std::size_t w = 0; w + 1 < words; ++w) {
+            mark(w, odd_[w]);
+        }
+        if (words > 0) { // the last word's bits up to its last LF (all of them for bit 63)
+            const std::uint64_t last = lf_[words - 1];
+            mark(words - 1,
+                 odd_[words - 1] & ((std::uint64_t{2} << (63 - std::countl_zero(last))) - 1));
         }
         std::size_t lineStart = 0;
         const bool more = oddBits == 0 ? emitLines<Ends::lf>(p, size, false, lineStart, onLine)
