@@ -47,6 +47,8 @@ public:
     template <class OnLine> void finish(OnLine&& onLine);
 
     bool ended() const noexcept { return ended_; }
+    // Whether a line was handed out.
+    bool handedOut() const noexcept { return handedOut_; }
     // Text of the last line handed out (empty before the first one).
     std::string_view lastLine() const noexcept { return last_; }
 
@@ -56,10 +58,15 @@ private:
 
     // Hands out a line that is not a common one: out of the line loop, so that the one call of
     // onLine left in it is inlined (see inlining.h).
-    template <class OnLine>
-    RUK_NO_INLINE static void handOutRare(OnLine& onLine, std::string_view text) {
+    template <class OnLine> RUK_NO_INLINE void handOutRare(OnLine& onLine, std::string_view text) {
         onLine(text, colonBitsOf(text));
+        handedOut_ = true;
     }
+    // Keeps as the last line handed out the one that ends at the LF at offset `lf` of the
+    // stretch at `p` marked last, all of whose lines end in LF (`crlf` false) or in CR LF or
+    // byte 26 LF (`crlf`) with no other CR or byte 26. Why here: once per stretch, where keeping
+    // each line as it is handed out costs two stores per line.
+    void keepLastOfStretch(const char* p, std::size_t lf, bool crlf) noexcept;
 
     void addToPartial(const char* begin, const char* end);
     // Copies the last line handed out while it is still in the chunk (once per chunk, not per
@@ -99,6 +106,7 @@ private:
     const char* lastStart_ = nullptr; // the last line handed out, while it is in the chunk
     const char* lastEnd_ = nullptr;
     bool ended_ = false;
+    bool handedOut_ = false;
 };
 
 inline void LineSplitter::keepLastLine() {
@@ -187,6 +195,7 @@ bool LineSplitter::emitLine(const char* stretchStart, std::size_t at, std::size_
     onLine(std::string_view(line, text), colonBits);
     lastStart_ = line;
     lastEnd_ = line + text;
+    handedOut_ = true;
     return true;
 }
 
@@ -211,27 +220,43 @@ bool LineSplitter::emitPlainLine(const char* stretchStart, std::size_t at, std::
         colonBits = bitsFrom(colon_, at);
     }
     onLine(std::string_view(line, text), colonBits);
-    lastStart_ = line;
-    lastEnd_ = line + text;
-    return true;
+    return true; // kept as the last line by emitLines, once per stretch
 }
 
 template <LineSplitter::Ends ends, class OnLine>
 bool LineSplitter::emitLines(const char* p, std::size_t size, bool stray, std::size_t& lineStart,
                              OnLine& onLine) {
-    for (std::size_t w = 0; 64 * w < size; ++w) {
+    bool more = true;
+    for (std::size_t w = 0; more && 64 * w < size; ++w) {
         for (std::uint64_t bits = lf_[w]; bits != 0; bits &= bits - 1) {
             const std::size_t at = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
-            const bool more = ends == Ends::any
-                                  ? emitLine(p, lineStart, at - lineStart, stray, onLine)
-                                  : emitPlainLine<ends>(p, lineStart, at - lineStart, onLine);
+            more = ends == Ends::any ? emitLine(p, lineStart, at - lineStart, stray, onLine)
+                                     : emitPlainLine<ends>(p, lineStart, at - lineStart, onLine);
             if (!more) {
-                return false;
+                break;
             }
             lineStart = at + 1;
         }
     }
-    return true;
+    if (ends != Ends::any && lineStart > 0) {
+        keepLastOfStretch(p, lineStart - 1, ends == Ends::crlf);
+    }
+    return more;
+}
+
+inline void LineSplitter::keepLastOfStretch(const char* p, std::size_t lf, bool crlf) noexcept {
+    // The line starts after the LF before it, if there is one in the stretch.
+    std::size_t w = lf / 64;
+    std::uint64_t before = lf_[w] & ((std::uint64_t{1} << (lf % 64)) - 1);
+    while (before == 0 && w > 0) {
+        before = lf_[--w];
+    }
+    const std::size_t start =
+        before == 0 ? 0 : 64 * w + 64 - static_cast<std::size_t>(std::countl_zero(before));
+    // A byte 26 before the LF ends the text there, as the CR of a CR LF is dropped.
+    lastStart_ = p + start;
+    lastEnd_ = p + lf - (crlf ? 1 : 0);
+    handedOut_ = true;
 }
 
 template <class OnLine>

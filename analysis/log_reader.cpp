@@ -65,17 +65,14 @@ LogReader::LogReader(Store& store, std::string_view path) : store_(store) {
 }
 
 bool LogReader::feed(std::string_view bytes) {
-    return lines_.feed(bytes, [this](std::string_view line, std::uint64_t colonBits)
-                                  RUK_FORCE_INLINE_LAMBDA {
-                                      processLine(store_, line, colonBits);
-                                      sawLine_ = true;
-                                  });
+    return lines_.feed(bytes,
+                       [this](std::string_view line, std::uint64_t colonBits)
+                           RUK_FORCE_INLINE_LAMBDA { processLine(store_, line, colonBits); });
 }
 
 void LogReader::finish() {
     lines_.finish([this](std::string_view line, std::uint64_t colonBits) {
         processLine(store_, line, colonBits);
-        sawLine_ = true;
     });
     close();
     ++store_.fileCount;
@@ -91,7 +88,7 @@ void LogReader::close() {
     }
     closed_ = true;
     store_.moveTable.endColumn(static_cast<std::size_t>(store_.fileCount));
-    if (sawLine_) {
+    if (lines_.handedOut()) {
         setRecord(store_, lines_.lastLine());
     }
 }

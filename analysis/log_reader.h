@@ -36,14 +36,13 @@ public:
     void abandon();
 
     // Whether the log had a line (and so set the last line's fields).
-    bool sawLine() const noexcept { return sawLine_; }
+    bool sawLine() const noexcept { return lines_.handedOut(); }
 
 private:
     void close();
 
     Store& store_;
     LineSplitter lines_;
-    bool sawLine_ = false;
     bool closed_ = false;
 };
 

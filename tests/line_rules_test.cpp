@@ -24,12 +24,20 @@ std::vector<std::string> split(const std::vector<std::string_view>& chunks) {
         EXPECT_EQ(colonBits, colonBitsOf(line)) << line;
         lines.emplace_back(line);
     };
+    // After each piece, the last line kept is the last one handed out.
+    const auto lastIsKept = [&] {
+        EXPECT_EQ(splitter.handedOut(), !lines.empty());
+        EXPECT_EQ(splitter.lastLine(), lines.empty() ? "" : lines.back());
+    };
     for (std::string_view chunk : chunks) {
-        if (!splitter.feed(chunk, add)) {
+        const bool more = splitter.feed(chunk, add);
+        lastIsKept();
+        if (!more) {
             break;
         }
     }
     splitter.finish(add);
+    lastIsKept();
     return lines;
 }
 
