@@ -16,7 +16,7 @@ constexpr std::size_t step = 1 << 20;
 
 PageBacker::PageBacker(const char* begin, std::size_t size) noexcept
     : begin_(begin), size_(size), low_(size) {
-    if (size < minimum) {
+    if (size < minimum || !platform::backPages(begin, 0)) {
         own_ = size;
         return;
     }
