@@ -3,8 +3,9 @@
 // Why: a log line is short (about 30 bytes) and has four or five such bytes. Searching for each
 // of them with memchr costs a library call per search, several per line. Comparing 16 bytes at a
 // time and keeping one bit per byte costs about half an instruction per byte (a quarter with
-// AVX2, where the processor has it), after which the bytes of a line are found with bit
-// operations. SSE2 is part of every x86-64 processor; elsewhere a plain loop gives the same bits.
+// AVX2, less with AVX-512, where the processor has them), after which the bytes of a line are
+// found with bit operations. SSE2 is part of every x86-64 processor; elsewhere a plain loop gives
+// the same bits.
 #pragma once
 
 #include <bit>
@@ -16,9 +17,9 @@
 #include <emmintrin.h>
 #define RUK_HAVE_SSE2 1
 #endif
-// GCC and Clang on x86-64 can build a function for AVX2 alone and ask the processor whether it
-// has it; there 32 bytes are compared at a time where the processor allows (not on Windows, whose
-// builds keep to SSE2).
+// GCC and Clang on x86-64 can build a function for AVX2 or AVX-512 alone and ask the processor
+// whether it has it; there 32 or 64 bytes are compared at a time where the processor allows (not
+// on Windows, whose builds keep to SSE2).
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
 #include <immintrin.h>
 #define RUK_HAVE_AVX2_CHOICE 1
@@ -67,6 +68,29 @@ classifyWordsAvx2(const char* bytes, std::size_t size, const ByteClassWords& out
     return w;
 }
 
+inline bool haveAvx512() noexcept {
+    static const bool have = __builtin_cpu_supports("avx512bw") != 0;
+    return have;
+}
+
+// The whole words of classifyBytes with AVX-512: 64 bytes compared at once, straight into the
+// masks. Why: a third of the instructions of the AVX2 loop.
+__attribute__((target("avx512f,avx512bw"))) inline std::size_t
+classifyWordsAvx512(const char* bytes, std::size_t size, const ByteClassWords& out) noexcept {
+    const __m512i lf = _mm512_set1_epi8('\n');
+    const __m512i colon = _mm512_set1_epi8(':');
+    const __m512i cr = _mm512_set1_epi8('\r');
+    const __m512i sub = _mm512_set1_epi8(26);
+    std::size_t w = 0;
+    for (; 64 * w + 64 <= size; ++w) {
+        const __m512i v = _mm512_loadu_si512(bytes + 64 * w);
+        out.lf[w] = _mm512_cmpeq_epi8_mask(v, lf);
+        out.colon[w] = _mm512_cmpeq_epi8_mask(v, colon);
+        out.odd[w] = _mm512_cmpeq_epi8_mask(v, cr) | _mm512_cmpeq_epi8_mask(v, sub);
+    }
+    return w;
+}
+
 } // namespace detail
 #endif
 
@@ -75,7 +99,9 @@ classifyWordsAvx2(const char* bytes, std::size_t size, const ByteClassWords& out
 inline void classifyBytes(const char* bytes, std::size_t size, const ByteClassWords& out) noexcept {
     std::size_t w = 0;
 #ifdef RUK_HAVE_AVX2_CHOICE
-    if (detail::haveAvx2()) {
+    if (detail::haveAvx512()) {
+        w = detail::classifyWordsAvx512(bytes, size, out);
+    } else if (detail::haveAvx2()) {
         w = detail::classifyWordsAvx2(bytes, size, out);
     }
 #endif

@@ -217,6 +217,49 @@ TEST(LineRules, ChunkBeginningWithAnEmptyLine) {
               (std::vector<std::string>{"a", "", "x", "y"}));
 }
 
+// The bytes' marks, made 64 bytes at a time with AVX-512 or 32 with AVX2 where the processor
+// has them, 16 with SSE2, or one by one: the same bits whichever way, for every size of input.
+TEST(ByteClasses, EveryWayMarksTheSameBits) {
+    std::mt19937 random(26);
+    const char alphabet[] = {'a', ':', '\n', '\r', 26, ';', '\0', '\xff'};
+    for (std::size_t size = 0; size < 300; ++size) {
+        std::string bytes(size, ' ');
+        for (char& c : bytes) {
+            c = alphabet[random() % sizeof alphabet];
+        }
+        constexpr std::size_t words = 300 / 64 + 2;
+        std::uint64_t expected[3][words] = {};
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+            expected[0][i / 64] |= bytes[i] == '\n' ? bit : 0;
+            expected[1][i / 64] |= bytes[i] == ':' ? bit : 0;
+            expected[2][i / 64] |= bytes[i] == '\r' || bytes[i] == 26 ? bit : 0;
+        }
+        const auto check = [&](const char* way, auto classify) {
+            std::uint64_t got[3][words];
+            std::memset(got, 0xa5, sizeof got);
+            const std::size_t whole = classify(bytes.data(), size, {got[0], got[1], got[2]});
+            for (int k = 0; k < 3; ++k) {
+                for (std::size_t w = 0; w < whole; ++w) {
+                    ASSERT_EQ(got[k][w], expected[k][w]) << way << ", " << size << " bytes";
+                }
+            }
+        };
+        check("as the build chooses", [](const char* b, std::size_t n, const ByteClassWords& o) {
+            classifyBytes(b, n, o);
+            return n / 64 + 1; // and the word of zeros after the last
+        });
+#ifdef RUK_HAVE_AVX2_CHOICE
+        if (detail::haveAvx2()) {
+            check("AVX2", detail::classifyWordsAvx2);
+        }
+        if (detail::haveAvx512()) {
+            check("AVX-512", detail::classifyWordsAvx512);
+        }
+#endif
+    }
+}
+
 TEST(LineRules, LastLineIsKept) {
     LineSplitter splitter;
     const auto ignore = [](std::string_view, std::uint64_t) {};
