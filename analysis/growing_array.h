@@ -118,10 +118,11 @@ private:
     }
 
     // Fresh memory of a large segment is backed a stretch at a time, just ahead of the elements
-    // written: one call for many pages costs less than a fault per page (a large part of the
-    // time of a log of millions of short games), and the stretch not yet written stays small.
+    // written: one call for a few pages costs less than a fault per page (a large part of the
+    // time of a log of millions of short games), and what is backed but not yet written, at
+    // most a stretch, adds next to nothing to the memory in use.
     static constexpr std::size_t backedSegment = std::size_t{4} << 20; // bytes, from this on
-    static constexpr std::size_t backedStretch = std::size_t{64} << 10;
+    static constexpr std::size_t backedStretch = std::size_t{16} << 10;
 
     void addRoom() {
         if (end_ != segmentEnd_) {

@@ -182,10 +182,10 @@ void stampa(Output& out, std::string_view line) {
 
 void stampafinale(const Store& store, Output& out) {
     const std::size_t size = reportSize(store);
-    [[maybe_unused]] const std::size_t before = out.size();
+    const std::size_t before = out.size();
     out.reserve(before + size);
-    // A report of end records only is twice the logs' size, and its fresh pages cost as much
-    // as writing it.
+    // A report can be larger than its logs (twice their size for games of end records only),
+    // and the first writes to its fresh pages cost as much as the writing itself.
     PageBacker backer(out.data() + before, size);
     // Within the capacity reserved: appending never throws.
     const auto append = [&out, &backer, before](std::string_view piece) noexcept {
