@@ -74,7 +74,7 @@ inline bool haveAvx512() noexcept {
 }
 
 // The whole words of classifyBytes with AVX-512: 64 bytes compared at once, straight into the
-// masks. Why: a third of the instructions of the AVX2 loop.
+// masks. Why: under half the instructions of the AVX2 loop.
 __attribute__((target("avx512f,avx512bw"))) inline std::size_t
 classifyWordsAvx512(const char* bytes, std::size_t size, const ByteClassWords& out) noexcept {
     const __m512i lf = _mm512_set1_epi8('\n');
