@@ -10,8 +10,9 @@ namespace ruk::platform {
 // of fresh memory costs a fault into the system; taken in one call for many pages, the same work
 // costs less, and another thread can take it ahead of the one that writes. Only a matter of
 // speed: returns false where the system offers no such call or it failed, and the pages are
-// then given their memory as they are written; with `size` 0, false where the system offers no
-// such call. The memory must be this process's, writable. Never throws.
+// then given their memory as they are written; with `size` 0, false where this build has no
+// such call (an older system may still refuse it). The memory must be this process's, writable.
+// Never throws.
 bool backPages(const void* begin, std::size_t size) noexcept;
 
 } // namespace ruk::platform
