@@ -45,33 +45,10 @@ inline constexpr SlotTable<std::size(views)> viewSlots({views[0].name, views[1].
                                                         views[5].name},
                                                        0, 4, 5);
 
-// Equality of two byte runs of the same length from 8 to 24, as three overlapping 8-byte
-// words; a library memcmp call costs more than the whole comparison for names this short.
-inline bool sameName(const char* a, const char* b, std::size_t n) noexcept {
-    const auto word = [](const char* p) {
-        std::uint64_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    return ((word(a) ^ word(b)) | (word(a + n / 2 - 4) ^ word(b + n / 2 - 4)) |
-            (word(a + n - 8) ^ word(b + n - 8))) == 0;
-}
-
-// The view named exactly `name` (untrimmed), or -1.
-inline int viewOf(std::string_view name) noexcept {
-    if (name.size() < shortestViewName || name.size() > longestViewName) {
-        return -1;
-    }
-    const int v = viewSlots.candidate(name.data());
-    return v >= 0 && views[v].name.size() == name.size() &&
-                   sameName(name.data(), views[v].name.data(), name.size())
-               ? v
-               : -1;
-}
-
-// The views by the slot of their names (viewSlots), each name as the three overlapping words
-// that sameName compares. Why: the words are one load from the slot, where going through the
-// view and then its name costs two loads more, each waiting for the one before.
+// The views by the slot of their names (viewSlots), each name as three overlapping words.
+// Why: the words are one load from the slot, where going through the view and then its name
+// costs two loads more, each waiting for the one before; and three word comparisons cost less
+// than a library memcmp call for names this short.
 struct SlotView {
     std::uint64_t head;   // the name's bytes from 0 on
     std::uint64_t middle; // from size / 2 - 4 on
@@ -105,6 +82,28 @@ inline constexpr auto viewsBySlot = [] {
     return table;
 }();
 
+// Whether the first s.size bytes at `p` are the name of the view of entry `s`; at least s.size
+// bytes must be readable at `p`.
+inline bool holdsName(const SlotView& s, const char* p) noexcept {
+    const auto word = [](const char* at) {
+        std::uint64_t w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    };
+    const std::size_t n = s.size;
+    return ((word(p) ^ s.head) | (word(p + n / 2 - 4) ^ s.middle) | (word(p + n - 8) ^ s.tail)) ==
+           0;
+}
+
+// The view named exactly `name` (untrimmed), or -1.
+inline int viewOf(std::string_view name) noexcept {
+    if (name.size() < shortestViewName || name.size() > longestViewName) {
+        return -1;
+    }
+    const SlotView& s = viewsBySlot[viewSlots.slot(name.data())];
+    return s.size == name.size() && holdsName(s, name.data()) ? s.view : -1;
+}
+
 // The view whose name stands at the start of `rest`, followed by a separator (';' or ':') or the
 // end: what the next sub-field is when it is exactly a view name. Or -1 (it may still be one,
 // with blanks).
@@ -114,16 +113,7 @@ inline int leadingView(std::string_view rest) noexcept {
     }
     const SlotView& s = viewsBySlot[viewSlots.slot(rest.data())];
     const std::size_t n = s.size;
-    if (rest.size() < n) {
-        return -1;
-    }
-    const auto word = [](const char* p) {
-        std::uint64_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    const char* const p = rest.data();
-    if (((word(p) ^ s.head) | (word(p + n / 2 - 4) ^ s.middle) | (word(p + n - 8) ^ s.tail)) != 0) {
+    if (rest.size() < n || !holdsName(s, rest.data())) {
         return -1;
     }
     return rest.size() == n || rest[n] == ';' || rest[n] == ':' ? s.view : -1;
