@@ -71,11 +71,11 @@ bool DealTable::Reader::next(ShortCells& cells, RowTexts& texts) noexcept {
     return true;
 }
 
-std::uint64_t DealTable::bytesOfFirst(std::size_t rows) const noexcept {
-    rows = std::min(rows, rows_.size());
-    GrowingArray<Row>::Reader reader(rows_);
+std::uint64_t DealTable::bytesOfRows(std::size_t first, std::size_t end) const noexcept {
+    end = std::min(end, rows_.size());
+    GrowingArray<Row>::Reader reader(rows_, first);
     std::uint64_t bytes = 0;
-    for (std::size_t game = 0; game < rows; ++game) {
+    for (std::size_t game = first; game < end; ++game) {
         const Row& row = reader.next();
         bytes += text(row.player).size();
         if (row.card != 0) {

@@ -48,7 +48,9 @@ public:
     RowTexts texts(std::size_t game) const noexcept;
 
     // The bytes of the texts of cells 0 to 6 of rows 0 .. rows - 1 together.
-    std::uint64_t bytesOfFirst(std::size_t rows) const noexcept;
+    std::uint64_t bytesOfFirst(std::size_t rows) const noexcept { return bytesOfRows(0, rows); }
+    // The same for rows first .. end - 1.
+    std::uint64_t bytesOfRows(std::size_t first, std::size_t end) const noexcept;
 
     // Reads the rows' texts in order, from row 0: see Reader below.
     class Reader;
@@ -148,12 +150,13 @@ private:
     using Cards = std::array<Cell, 6>;
 
 public:
-    // Reads the rows' texts in order, from row 0 (empty ones past the last row), without looking
-    // each row up. Valid while the table is not changed or destroyed.
+    // Reads the rows' texts in order, from row `firstRow` (empty ones past the last row), without
+    // looking each row up. Valid while the table is not changed or destroyed.
     class Reader {
     public:
-        explicit Reader(const DealTable& table) noexcept
-            : table_(&table), rows_(table.rows_), left_(table.rows()) {}
+        explicit Reader(const DealTable& table, std::size_t firstRow = 0) noexcept
+            : table_(&table), rows_(table.rows_, firstRow),
+              left_(firstRow < table.rows() ? table.rows() - firstRow : 0) {}
         // The next row's texts: into `cells` when each is three bytes or less (then true),
         // otherwise into `texts`.
         bool next(ShortCells& cells, RowTexts& texts) noexcept;

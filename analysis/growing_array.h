@@ -59,6 +59,15 @@ public:
     class Reader {
     public:
         explicit Reader(const GrowingArray& array) noexcept : array_(&array) {}
+        // From element `first` on; next() then gives element `first`, when there is one.
+        Reader(const GrowingArray& array, std::size_t first) noexcept : array_(&array) {
+            if (first > 0 && first < array.size()) {
+                const std::size_t k = segmentOf(first);
+                at_ = array.segments_[k].get() + (first - segmentBegin(k));
+                end_ = array.segments_[k].get() + (First << k);
+                segment_ = k + 1;
+            }
+        }
         // The next element; there must be one. Never throws.
         const T& next() noexcept {
             if (at_ == end_) {

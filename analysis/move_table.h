@@ -32,11 +32,11 @@ public:
         return file < columns_.size() ? columns_[file].bytesOfFirst(games) : 0;
     }
 
-    // Reads the move lines of the column of `file` in order, from game 0 (empty ones past the
+    // Reads the move lines of the column of `file` in order, from `firstGame` (empty ones past the
     // column's last row, or for a column that does not exist). Valid while the table is not
     // changed or destroyed.
-    TextList::Reader reader(std::size_t file) const noexcept {
-        return TextList::Reader(file < columns_.size() ? columns_[file] : empty_);
+    TextList::Reader reader(std::size_t file, std::size_t firstGame = 0) const noexcept {
+        return TextList::Reader(file < columns_.size() ? columns_[file] : empty_, firstGame);
     }
 
     // A log starts writing the column of `file` again from row 0: until endColumn, rows are

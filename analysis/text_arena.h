@@ -129,6 +129,11 @@ public:
     public:
         explicit Reader(const TextList& list) noexcept
             : list_(&list), ends_(list.ends_), left_(list.size()) {}
+        // From text `first` on.
+        Reader(const TextList& list, std::size_t first) noexcept
+            : list_(&list), ends_(list.ends_, first),
+              left_(first < list.size() ? list.size() - first : 0),
+              previous_(first > 0 && first <= list.size() ? list.ends_[first - 1] : 0) {}
         std::string_view next() noexcept {
             if (left_ == 0) {
                 return {};

@@ -17,7 +17,6 @@ Outcome open(const std::vector<std::string>& paths) {
         outcome.logNames = logNames(paths);
     } catch (...) {
         outcome.report.clear();
-        outcome.report.shrink_to_fit();
         outcome.logNames.clear();
         outcome.error = currentErrorText();
     }

@@ -102,9 +102,12 @@ int main(int argc, char** argv) {
 
     bool disagree = false;
     try {
-        std::string output = ruk::reportOf(logs);
+        const ruk::Output report = ruk::reportOf(logs);
+        std::string listed;
+        std::string_view output = report;
         if (differences) {
-            output = ruk::differences(output, logs.size());
+            listed = ruk::differences(report, logs.size());
+            output = listed;
             disagree = !output.empty();
         }
         if (haveOutput) {

@@ -29,6 +29,7 @@ set(RUK_ANALYSIS_SOURCES
 )
 set(RUK_REPORT_SOURCES
   report/report.cpp
+  report/output.cpp
   report/page_backer.cpp
   report/differences.cpp
   report/blocks.cpp

@@ -278,8 +278,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ruk::stampafinale(store, report);
     checkReport(store, report);
 
+    // Again from a fresh store, written by two threads, half the blocks each.
     ruk::Output again;
-    ruk::stampafinale(feedLogs(logs, Cuts::whole, 0), again);
+    ruk::detail::stampafinale(feedLogs(logs, Cuts::whole, 0), again, true);
     require(report == again, "the same bytes gave a different report");
 
     requireSameStore(store, feedLogs(logs, Cuts::byteByByte, 0), "byte-by-byte feeding differs");

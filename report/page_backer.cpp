@@ -14,13 +14,13 @@ constexpr std::size_t minimum = 4 << 20;
 constexpr std::size_t step = 1 << 20;
 } // namespace
 
-PageBacker::PageBacker(const char* begin, std::size_t size) noexcept
+PageBacker::PageBacker(const char* begin, std::size_t size, Helper helper) noexcept
     : begin_(begin), size_(size), low_(size) {
     if (size < minimum || !platform::backPages(begin, 0)) {
         own_ = size;
         return;
     }
-    if (platform::processorsAvailable() > 1) {
+    if (helper == Helper::fromTheEnd && platform::processorsAvailable() > 1) {
         try {
             thread_ = std::thread([this] { backFromTheEnd(); });
         } catch (const std::system_error&) {

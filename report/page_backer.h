@@ -10,11 +10,15 @@ namespace ruk {
 
 class PageBacker {
 public:
+    // Whether a thread helps: `fromTheEnd` when there is a second processor with nothing else to
+    // do, `none` when the writer's own processor is all there is for it.
+    enum class Helper { none, fromTheEnd };
+
     // For the `size` bytes at `begin`, fresh memory about to be written in order from its start.
-    // The writer backs a stretch ahead of itself as it goes; with a second processor, a thread
-    // backs the pages from the end down meanwhile, until the two meet. Small buffers are left as
-    // they are. Never throws.
-    PageBacker(const char* begin, std::size_t size) noexcept;
+    // The writer backs a stretch ahead of itself as it goes; with `fromTheEnd` and a second
+    // processor, a thread backs the pages from the end down meanwhile, until the two meet. Small
+    // buffers are left as they are. Never throws.
+    PageBacker(const char* begin, std::size_t size, Helper helper) noexcept;
     // Waits for the thread. Never throws.
     ~PageBacker();
     PageBacker(const PageBacker&) = delete;

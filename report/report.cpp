@@ -2,13 +2,17 @@
 
 #include "analysis/run.h"
 #include "analysis/short_copy.h"
+#include "platform/processors.h"
 #include "report/page_backer.h"
 
 #include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace ruk {
@@ -22,128 +26,98 @@ constexpr std::array<DealCell, 7> dealOrder = {
     downColorCell, colorCell, upCell, targetCell, downNumberCell, numberCell, firstPlayerCell,
 };
 
-// The size of the report of `store`, from the sizes of the tables' texts, so that the output is
-// grown once before the report is written.
-std::size_t reportSize(const Store& store) {
-    if (store.gameCount < 2) {
-        return 0;
-    }
-    const auto blocks = static_cast<std::size_t>(store.gameCount) - 1;
+// From this many bytes of blocks without their texts on, a report is written in two halves at
+// once where there is a second processor; below it, starting threads costs more than it saves.
+constexpr std::size_t inHalvesFrom = std::size_t{1} << 20;
+
+// The bytes of a block apart from its texts: the deal line's separators and line end, the empty
+// line after it, a line end per move line and the empty line that ends the block.
+std::size_t fixedBytes(const Store& store) noexcept {
     const auto files = static_cast<std::size_t>(store.fileCount);
-    // Per block: the deal line's separators and line end, the empty line after it, a line end
-    // per move line and the empty line that ends the block.
-    const std::size_t fixed =
-        (dealOrder.size() - 1) * separator.size() + (3 + files) * lineEnd.size();
-    std::uint64_t size = blocks * fixed + store.dealTable.bytesOfFirst(blocks);
-    for (std::size_t file = 0; file < files; ++file) {
-        size += store.moveTable.bytesOfFirst(file, blocks);
-    }
-    return static_cast<std::size_t>(size);
+    return (dealOrder.size() - 1) * separator.size() + (3 + files) * lineEnd.size();
 }
 
-// Gathers the pieces in a buffer and hands it to `flush` when full. Why: a report has several
-// pieces per line and millions of lines; appending each piece costs a capacity check and a library
-// call, and sizing the output first and writing into it costs a pass that fills it with zeros, the
-// first touch of every page of it. Here the output is reserved once and each of its pages is
-// touched once, by a copy of a few kilobytes.
-template <class Flush> class Writer {
+// The bytes of the blocks of games 0 .. games - 1, whose deal rows hold `dealBytes` together.
+std::uint64_t bytesOfBlocks(const Store& store, std::size_t games, std::uint64_t dealBytes) {
+    std::uint64_t size = games * fixedBytes(store) + dealBytes;
+    for (std::size_t file = 0; file < static_cast<std::size_t>(store.fileCount); ++file) {
+        size += store.moveTable.bytesOfFirst(file, games);
+    }
+    return size;
+}
+
+// Writes the pieces of a report straight into memory that has room for them all, and keeps the
+// page backer ahead of itself.
+class Writer {
 public:
-    explicit Writer(const Flush& flush) noexcept : flush_(flush) {}
+    Writer(char* to, PageBacker& backer) noexcept : begin_(to), at_(to), backer_(backer) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    // Throws what flush throws.
-    void add(std::string_view s) {
-        if (s.size() > sizeof buffer_ - used_) {
-            finish();
-            if (s.size() > sizeof buffer_) {
-                flush_(s);
-                return;
-            }
-        }
-        copy(buffer_ + used_, s);
-        used_ += s.size();
+    void add(std::string_view s) noexcept {
+        copyShort(at_, s.data(), s.size());
+        at_ += s.size();
     }
+    // add(s), then add(lineEnd).
+    void addLine(std::string_view s) noexcept {
+        copyShort(at_, s.data(), s.size());
+        std::memcpy(at_ + s.size(), lineEnd.data(), lineEnd.size());
+        at_ += s.size() + lineEnd.size();
+    }
+    // Where the next piece goes, to be written directly and then kept with commit(). Bytes
+    // written past what is kept must be written over by later pieces of the same block.
+    char* room() const noexcept { return at_; }
+    void commit(char* end) noexcept { at_ = end; }
 
-    // add(s), then add(lineEnd), in one step. Throws what flush throws.
-    void addLine(std::string_view s) {
-        if (s.size() + lineEnd.size() > sizeof buffer_ - used_) {
-            add(s);
-            add(lineEnd);
-            return;
-        }
-        char* const to = buffer_ + used_;
-        copy(to, s);
-        std::memcpy(to + s.size(), lineEnd.data(), lineEnd.size());
-        used_ += s.size() + lineEnd.size();
-    }
-
-    // Room for `n` bytes (at most the buffer's size) at the end of the buffer, to be written
-    // directly and then kept with commit(). Throws what flush throws.
-    char* room(std::size_t n) {
-        if (n > sizeof buffer_ - used_) {
-            finish();
-        }
-        return buffer_ + used_;
-    }
-    void commit(const char* end) noexcept { used_ = static_cast<std::size_t>(end - buffer_); }
-
-    // Hands out what the buffer still holds. Throws what flush throws.
-    void finish() {
-        if (used_ > 0) {
-            flush_(std::string_view(buffer_, used_));
-            used_ = 0;
+    // At the end of each block. Why not at each piece: a check per piece costs more than the
+    // backer gains for it; once per block it is a compare.
+    void endBlock() noexcept {
+        if (at_ >= nextReport_) {
+            backer_.reached(static_cast<std::size_t>(at_ - begin_));
+            nextReport_ = at_ + reportEvery;
         }
     }
+    const char* at() const noexcept { return at_; }
 
 private:
-    static void copy(char* to, std::string_view s) noexcept { copyShort(to, s.data(), s.size()); }
-
-    const Flush& flush_;
-    std::size_t used_ = 0;
-    char buffer_[64 * 1024];
+    static constexpr std::size_t reportEvery = 64 * 1024;
+    char* const begin_;
+    char* at_;
+    char* nextReport_ = nullptr;
+    PageBacker& backer_;
 };
 
-template <class Flush> void writeBlocks(const Store& store, Writer<Flush>& out) {
-    if (store.gameCount < 2) {
-        return;
-    }
-    const auto blocks = static_cast<std::size_t>(store.gameCount) - 1;
+// Writes the blocks of games first .. end - 1. Throws std::bad_alloc only.
+void writeBlocks(const Store& store, std::size_t first, std::size_t end, Writer& out) {
     const auto files = static_cast<std::size_t>(store.fileCount);
     // The tables are walked in order with readers, one per log for the moves: cheaper than
     // looking up each cell of millions.
-    DealTable::Reader deals(store.dealTable);
+    DealTable::Reader deals(store.dealTable, first);
     std::vector<TextList::Reader> moves;
     moves.reserve(files);
     for (std::size_t file = 0; file < files; ++file) {
-        moves.push_back(store.moveTable.reader(file));
+        moves.push_back(store.moveTable.reader(file, first));
     }
-    // A deal line whose cards are all of three bytes or less (as cards are), with the line end
-    // and the empty line after it.
-    constexpr std::size_t shortCell = 3;
-    constexpr std::size_t shortDealLine = dealOrder.size() * shortCell +
-                                          (dealOrder.size() - 1) * separator.size() +
-                                          2 * lineEnd.size();
     DealTable::ShortCells shortCells;
     DealTable::RowTexts cells;
-    for (std::size_t game = 0; game < blocks; ++game) {
+    for (std::size_t game = first; game < end; ++game) {
         const bool isShort = deals.next(shortCells, cells);
         if (isShort && shortCells.cardless) {
             // A game that dealt no card: the separators of six empty cells, then the first
             // player, in three moves.
             static_assert(dealOrder.back() == firstPlayerCell);
             constexpr std::size_t blanks = (dealOrder.size() - 1) * separator.size();
-            char* p = out.room(shortDealLine);
+            char* p = out.room();
             std::memcpy(p, "                  ", blanks);
             std::memcpy(p + blanks, shortCells.bytes[firstPlayerCell], 4);
             p += blanks + shortCells.sizes[firstPlayerCell];
             std::memcpy(p, "\r\n\r\n", 2 * lineEnd.size());
             out.commit(p + 2 * lineEnd.size());
         } else if (isShort) {
-            // Why: written straight into the buffer, each card in one 4-byte move whose byte past
-            // the card the next move overwrites, the line costs a fraction of fifteen pieces added
-            // one by one, each with its own checks.
-            char* p = out.room(shortDealLine);
+            // Why: written straight into the output, each card in one 4-byte move whose byte
+            // past the card the next move overwrites, the line costs a fraction of fifteen pieces
+            // added one by one, each with its own checks.
+            char* p = out.room();
             for (std::size_t i = 0; i < dealOrder.size(); ++i) {
                 std::memcpy(p, shortCells.bytes[dealOrder[i]], 4);
                 p += shortCells.sizes[dealOrder[i]];
@@ -168,33 +142,106 @@ template <class Flush> void writeBlocks(const Store& store, Writer<Flush>& out) 
             out.addLine(column.next());
         }
         out.add(lineEnd);
+        out.endBlock();
     }
-    out.finish();
+}
+
+// Runs `here` on this thread and `beside` on another one, and returns once both are done; runs
+// them in turn when no thread can be started. Neither may throw.
+template <class Here, class Beside> void runSideBySide(const Here& here, const Beside& beside) {
+    std::thread thread;
+    try {
+        thread = std::thread(beside);
+    } catch (const std::system_error&) {
+        here();
+        beside();
+        return;
+    }
+    here();
+    thread.join();
+}
+
+// Writes the blocks of games first .. end - 1 into the `size` bytes at `to`, fresh memory that
+// holds exactly them. Throws std::bad_alloc only.
+void writeBlocksAt(const Store& store, std::size_t first, std::size_t end, char* to,
+                   std::size_t size, PageBacker::Helper helper) {
+    // A report can be larger than its logs (twice their size for games of end records only),
+    // and the first writes to its fresh pages cost as much as the writing itself.
+    PageBacker backer(to, size, helper);
+    Writer writer(to, backer);
+    writeBlocks(store, first, end, writer);
+    assert(writer.at() == to + size);
+}
+
+// The report of `blocks` games: the first half of them written on this thread, the second on
+// another one meanwhile, each into its own part of the output. With a second processor, a large
+// report then takes about half the time to write. Throws std::bad_alloc only; `out` is
+// unchanged then.
+void writeInHalves(const Store& store, std::size_t blocks, Output& out) {
+    const std::size_t before = out.size();
+    const std::size_t half = blocks / 2;
+    std::uint64_t headDeals = 0;
+    std::uint64_t tailDeals = 0;
+    runSideBySide([&] { headDeals = store.dealTable.bytesOfRows(0, half); },
+                  [&] { tailDeals = store.dealTable.bytesOfRows(half, blocks); });
+    const auto head = static_cast<std::size_t>(bytesOfBlocks(store, half, headDeals));
+    const auto size = static_cast<std::size_t>(bytesOfBlocks(store, blocks, headDeals + tailDeals));
+    out.reserve(before + size);
+    char* const to = out.data() + before;
+    std::exception_ptr failed[2];
+    const auto write = [&store, &failed, to](int part, std::size_t first, std::size_t end,
+                                             std::size_t from, std::size_t bytes) noexcept {
+        try {
+            writeBlocksAt(store, first, end, to + from, bytes, PageBacker::Helper::none);
+        } catch (...) {
+            failed[part] = std::current_exception();
+        }
+    };
+    runSideBySide([&] { write(0, 0, half, 0, head); },
+                  [&] { write(1, half, blocks, head, size - head); });
+    for (const std::exception_ptr& error : failed) {
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    }
+    out.setSize(before + size);
 }
 
 } // namespace
 
 void stampa(Output& out, std::string_view line) {
-    out.reserve(out.size() + line.size() + lineEnd.size());
+    // Room for both first, so that a line is never added without its end; grown as append
+    // grows it, so that adding line after line costs a copy of the output now and then only.
+    const std::size_t needed = out.size() + line.size() + lineEnd.size();
+    if (needed > out.capacity()) {
+        out.reserve(std::max(needed, 2 * out.capacity()));
+    }
     out.append(line);
     out.append(lineEnd);
 }
 
 void stampafinale(const Store& store, Output& out) {
-    const std::size_t size = reportSize(store);
+    const auto blocks = store.gameCount < 2 ? 0 : static_cast<std::size_t>(store.gameCount) - 1;
+    detail::stampafinale(store, out,
+                         blocks * fixedBytes(store) >= inHalvesFrom &&
+                             platform::processorsAvailable() > 1);
+}
+
+void detail::stampafinale(const Store& store, Output& out, bool inHalves) {
+    if (store.gameCount < 2) {
+        return;
+    }
+    const auto blocks = static_cast<std::size_t>(store.gameCount) - 1;
+    if (inHalves) {
+        writeInHalves(store, blocks, out);
+        return;
+    }
     const std::size_t before = out.size();
+    const auto size = static_cast<std::size_t>(
+        bytesOfBlocks(store, blocks, store.dealTable.bytesOfFirst(blocks)));
     out.reserve(before + size);
-    // A report can be larger than its logs (twice their size for games of end records only),
-    // and the first writes to its fresh pages cost as much as the writing itself.
-    PageBacker backer(out.data() + before, size);
-    // Within the capacity reserved: appending never throws.
-    const auto append = [&out, &backer, before](std::string_view piece) noexcept {
-        out.append(piece);
-        backer.reached(out.size() - before);
-    };
-    const auto writer = std::make_unique<Writer<decltype(append)>>(append);
-    writeBlocks(store, *writer);
-    assert(out.size() == before + size);
+    writeBlocksAt(store, 0, blocks, out.data() + before, size, PageBacker::Helper::fromTheEnd);
+    out.setSize(before + size);
 }
 
 Output reportOf(const std::vector<std::string>& paths) {

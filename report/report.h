@@ -3,16 +3,13 @@
 #pragma once
 
 #include "analysis/store.h"
+#include "report/output.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ruk {
-
-// The output: one byte buffer of lines, each followed by CR LF. The window shows it and the
-// command line writes it exactly as it is.
-using Output = std::string;
 
 // Appends `line` and CR LF to `out`. Throws std::bad_alloc only.
 void stampa(Output& out, std::string_view line);
@@ -24,6 +21,13 @@ void stampa(Output& out, std::string_view line);
 // Reads the store, changes nothing in it. Grows `out` once, to the exact final size.
 // Throws std::bad_alloc only; `out` is unchanged then.
 void stampafinale(const Store& store, Output& out);
+
+namespace detail {
+// stampafinale, with the blocks written by two threads at once, each half of them (`inHalves`),
+// or by this one. stampafinale takes two where the report is large and a second processor is
+// there for it.
+void stampafinale(const Store& store, Output& out, bool inHalves);
+} // namespace detail
 
 // The report of the logs at `paths`, read in that order into a fresh analysis. Pass full paths:
 // a log's role is read from its path. Throws FileError (naming the log that failed; the logs after

@@ -21,10 +21,38 @@ Store storeWith(int games, int files) {
 
 std::size_t countLines(const Output& out) {
     std::size_t lines = 0;
-    for (std::size_t at = out.find("\r\n"); at != Output::npos; at = out.find("\r\n", at + 2)) {
+    const std::string_view text = out;
+    for (std::size_t at = text.find("\r\n"); at != text.npos; at = text.find("\r\n", at + 2)) {
         ++lines;
     }
     return lines;
+}
+
+// The output keeps its bytes as it grows, also when what it appends is part of itself, and when
+// it is copied or moved.
+TEST(Output, KeepsItsBytesAsItGrows) {
+    Output out("ab");
+    std::string expected = "ab";
+    for (int i = 0; i < 16; ++i) {
+        out.append(out); // its own bytes, which growing moves elsewhere
+        expected += expected;
+    }
+    EXPECT_EQ(out, expected);
+    out.reserve(out.capacity() + 3);
+    out.append(out.view().substr(1, 3)); // from itself, within the room there is
+    expected += "bab";
+    EXPECT_EQ(out, expected);
+
+    const Output copy(out);
+    Output moved(std::move(out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(copy, expected);
+    EXPECT_EQ(moved, expected);
+    out = copy;
+    EXPECT_EQ(out, expected);
+    out.clear();
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(out.capacity(), 0u);
 }
 
 TEST(Report, TenLinesByteForByte) {
@@ -37,18 +65,22 @@ TEST(Report, TenLinesByteForByte) {
     store.dealTable.set(1, firstPlayerCell, "NK");
     store.dealTable.set(2, firstPlayerCell, "CK");
 
-    Output out;
-    stampafinale(store, out);
-    EXPECT_EQ(out, "7            4      NK\r\n"
-                   "\r\n"
-                   "UCKP\r\n"
-                   "NK\r\n"
-                   "\r\n"
-                   "         2         NK\r\n"
-                   "\r\n"
-                   "P\r\n"
-                   "C\r\n"
-                   "\r\n");
+    // Also in halves, written by two threads at once: one block each.
+    for (const bool inHalves : {false, true}) {
+        Output out;
+        detail::stampafinale(store, out, inHalves);
+        EXPECT_EQ(out, "7            4      NK\r\n"
+                       "\r\n"
+                       "UCKP\r\n"
+                       "NK\r\n"
+                       "\r\n"
+                       "         2         NK\r\n"
+                       "\r\n"
+                       "P\r\n"
+                       "C\r\n"
+                       "\r\n")
+            << inHalves;
+    }
 }
 
 TEST(Report, DealLineOrder) {
@@ -74,9 +106,13 @@ TEST(Report, BlockCountFollowsTheLastLog) {
         {0, 3, 0}, {1, 3, 0}, {2, 1, 4}, {2, 3, 6}, {5, 1, 16}, {4, 0, 9},
     };
     for (const auto& c : cases) {
-        Output out;
-        stampafinale(storeWith(c.games, c.files), out);
-        EXPECT_EQ(countLines(out), c.lines) << c.games << " games, " << c.files << " files";
+        // In halves too, the first of them empty when there is one block.
+        for (const bool inHalves : {false, true}) {
+            Output out;
+            detail::stampafinale(storeWith(c.games, c.files), out, inHalves);
+            EXPECT_EQ(countLines(out), c.lines)
+                << c.games << " games, " << c.files << " files, in halves " << inHalves;
+        }
     }
 }
 
@@ -99,8 +135,9 @@ TEST(Report, PiecesLongerThanTheWritersBufferArriveWhole) {
                         game == 1500 ? std::string(100000, 'U') : "CK"});
     }
     setMoves(store, rows);
-    Output report;
-    stampafinale(store, report);
+    Output out;
+    stampafinale(store, out);
+    const std::string_view report = out;
     const std::size_t at = report.find(std::string(100000, 'U'));
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(report.substr(at - 2, 2), "\r\n");
@@ -109,7 +146,8 @@ TEST(Report, PiecesLongerThanTheWritersBufferArriveWhole) {
 }
 
 // A report of many megabytes, whose pages are backed while it is written, after text already in
-// the output: the same bytes as the report built line by line.
+// the output: the same bytes as the report built line by line, whether one thread writes it or
+// two write a half each.
 TEST(Report, ManyMegabytesAreTheSameBytesAsBuiltLineByLine) {
     constexpr int games = 200000;
     Store store = storeWith(games + 1, 2);
@@ -126,7 +164,7 @@ TEST(Report, ManyMegabytesAreTheSameBytesAsBuiltLineByLine) {
     }
     setMoves(store, rows);
 
-    Output expected = "kept\r\n";
+    Output expected("kept\r\n");
     for (std::size_t game = 0; game < static_cast<std::size_t>(games); ++game) {
         std::string deal;
         for (const DealCell cell : {downColorCell, colorCell, upCell, targetCell, downNumberCell,
@@ -142,12 +180,13 @@ TEST(Report, ManyMegabytesAreTheSameBytesAsBuiltLineByLine) {
     }
     ASSERT_GT(expected.size(), std::size_t{8} << 20);
 
-    Output out = "kept\r\n";
-    stampafinale(store, out);
-    EXPECT_TRUE(out == expected)
-        << "first difference at byte "
-        << std::mismatch(out.begin(), out.end(), expected.begin(), expected.end()).first -
-               out.begin();
+    for (const bool inHalves : {false, true}) {
+        Output out("kept\r\n");
+        detail::stampafinale(store, out, inHalves);
+        EXPECT_TRUE(out == expected)
+            << (inHalves ? "in halves" : "in one piece") << ", first difference at byte "
+            << std::ranges::mismatch(out.view(), expected.view()).in1 - out.view().begin();
+    }
 }
 
 // Backing pages keeps what they hold, wherever the range starts and ends within them, and the
@@ -164,7 +203,7 @@ TEST(PageBacking, KeepsWhatThePagesHold) {
         ASSERT_EQ(buffer[i], byteAt(i)) << i;
     }
     {
-        PageBacker backer(buffer.get() + size / 2, size / 2);
+        PageBacker backer(buffer.get() + size / 2, size / 2, PageBacker::Helper::fromTheEnd);
         for (std::size_t i = size / 2; i < size; ++i) {
             buffer[i] = byteAt(i);
             if (i % 65536 == 0) {

@@ -202,7 +202,8 @@ TEST(Run, NoLimitOnGamesOrFiles) {
     Output out;
     stampafinale(store, out);
     std::size_t lines = 0;
-    for (std::size_t at = out.find("\r\n"); at != Output::npos; at = out.find("\r\n", at + 2)) {
+    const std::string_view text = out;
+    for (std::size_t at = text.find("\r\n"); at != text.npos; at = text.find("\r\n", at + 2)) {
         ++lines;
     }
     EXPECT_EQ(lines, 249u * (151 + 3));

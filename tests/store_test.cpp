@@ -36,6 +36,17 @@ TEST(TextList, KeepsEveryTextWholeAndInPlace) {
         ASSERT_EQ(reader.next(), texts[i]) << "read in order, text " << i;
     }
     EXPECT_EQ(reader.next(), "") << "past the last text";
+    // Read from any text on, as a report written in parts reads them: at a block's first text,
+    // at one that moved on to a later block, and past the end.
+    for (std::size_t first = 0; first <= texts.size() + 1; first += first < 40 ? 1 : 97) {
+        TextList::Reader from(moved, first);
+        for (std::size_t i = first; i < std::min(first + 60, texts.size()); ++i) {
+            ASSERT_EQ(from.next(), texts[i]) << "from text " << first << ", text " << i;
+        }
+        if (first + 60 >= texts.size()) {
+            EXPECT_EQ(from.next(), "") << "from text " << first << ", past the last one";
+        }
+    }
     // The bytes of the first texts together, counted without the positions that texts which
     // moved on to a later block left unused.
     std::size_t bytes = 0;
@@ -70,6 +81,14 @@ TEST(GrowingArray, IndexesAcrossSegments) {
     for (std::uint32_t i = 0; i < count + more; ++i) {
         ASSERT_EQ(moved[i], element(i)) << i;
         ASSERT_EQ(reader.next(), element(i)) << i;
+    }
+    // Read from an element on: a segment's first, last and middle ones, into the next segment.
+    for (const std::uint32_t first :
+         {0u, 1u, 15u, 16u, 47u, 48u, 1000u, 2097136u, 2097135u, count + more - 1}) {
+        GrowingArray<Element>::Reader from(moved, first);
+        for (std::uint32_t i = first; i < std::min(first + 40, count + more); ++i) {
+            ASSERT_EQ(from.next(), element(i)) << "from " << first << ", element " << i;
+        }
     }
     EXPECT_EQ(moved.back(), element(count + more - 1));
 

@@ -498,7 +498,7 @@ TEST_F(Form1Test, MarksAndMarginOfADisagreeingReport) {
 
     // Room on the left for the widest name, and the text and what Save as writes untouched.
     EXPECT_GT(editor().MarginWidthN(ui::TestoMarks::textMargin), 0);
-    const std::string report = reportOf({ck_, nk_, replay_});
+    const std::string report(reportOf({ck_, nk_, replay_}));
     EXPECT_EQ(form_->outputBytes(), report);
     savePath_ = (dir_.path() / "marked.txt").string();
     pick(TForm1::Saveas1);
@@ -831,7 +831,7 @@ TEST_F(Form1Test, F5ReadsTheLogsAgainOnTheSameGameAndLine) {
     ASSERT_EQ(form_->outputBytes(), golden_);
     putCaret(editor(), 8, 2); // game 2, its second move line
     dir_.write("reloaded_NK.log", readFile(replay_));
-    const std::string changed = reportOf({ck_, log});
+    const std::string changed(reportOf({ck_, log}));
     ASSERT_NE(changed, golden_);
 
     EXPECT_TRUE(press(VK_F5));
@@ -924,7 +924,7 @@ HDROP dropOf(const std::vector<std::string>& paths) {
 TEST_F(Form1Test, DroppedLogsAreOpenedInTheirOrder) {
     EXPECT_NE(GetWindowLongPtrW(form_->Handle, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
     form_->setOutput("earlier text\r\n");
-    const std::string report = reportOf({replay_, ck_});
+    const std::string report(reportOf({replay_, ck_}));
     ASSERT_NE(report, reportOf({ck_, replay_}));
     SendMessageW(form_->Handle, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf({replay_, ck_})), 0);
     ASSERT_TRUE(runMessagesUntil([&] { return form_->outputBytes() == report; }));
