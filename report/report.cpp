@@ -72,9 +72,10 @@ public:
     // At the end of each block. Why not at each piece: a check per piece costs more than the
     // backer gains for it; once per block it is a compare.
     void endBlock() noexcept {
-        if (at_ >= nextReport_) {
-            backer_.reached(static_cast<std::size_t>(at_ - begin_));
-            nextReport_ = at_ + reportEvery;
+        const auto written = static_cast<std::size_t>(at_ - begin_);
+        if (written >= nextReport_) {
+            backer_.reached(written);
+            nextReport_ = written + reportEvery;
         }
     }
     const char* at() const noexcept { return at_; }
@@ -83,7 +84,7 @@ private:
     static constexpr std::size_t reportEvery = 64 * 1024;
     char* const begin_;
     char* at_;
-    char* nextReport_ = nullptr;
+    std::size_t nextReport_ = 0; // bytes written when the backer is told next
     PageBacker& backer_;
 };
 
