@@ -9,8 +9,9 @@
 #      whose lines are deal records, so about three times as many games per MB as the first;
 #   5. one log of end records only ("N:X:GE:" lines) at 1, 4 and 16 million games, whose report
 #      is twice the log's size: ruk-report next to `wc -l` over the log and a copy of its report
-#      together (MB/s here over the log and the report), and next to touching the report's size
-#      of fresh memory once.
+#      together (MB/s here over the log and the report), next to touching the report's size of
+#      fresh memory once, and next to the least work that holds ruk-report's memory
+#      (bench/least_work.cpp: reading the log, the store's bytes and the report's, no parsing).
 # Prints figures; checks nothing.
 # Usage: bash bench/run_bench.sh [RUNS [OTHER]]   (needs python3 and GNU time; builds the release
 # preset). OTHER is another ruk-report (an earlier build, say), timed in the same runs beside
@@ -26,7 +27,7 @@ fi
 data=bench/data
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target ruk-report >/dev/null
+cmake --build --preset release --target ruk-report least-work >/dev/null
 exe=build/release/ruk-report
 
 generate() { # generate FOLDER ARGS...: the logs of gen_logs.py, once
@@ -84,5 +85,6 @@ for millions in 1 4 16; do
     python3 bench/measure.py "$runs" "$bytes" $((millions * 1000000)) \
         -- "wc -l" wc -l "$log" "$copy" \
         -- ruk-report "$exe" "$log" ${other:+-- other "$other" "$log"} \
-        -- "fresh memory" dd if=/dev/zero of=/dev/null bs="$report" count=1 status=none
+        -- "fresh memory" dd if=/dev/zero of=/dev/null bs="$report" count=1 status=none \
+        -- "least work" build/release/least-work "$log" "$report" "$(nproc)"
 done
