@@ -1,9 +1,9 @@
-// The least that ruk-report must do for one log of N games, as a yardstick for the end-record
-// logs of run_bench.sh: read the log in the same 256 KiB pieces and find its line ends, write the
-// store's bytes for each game as the lines come (16 a game: the game's move-line position and its
-// deal row), then fill a buffer of the report's size once, in two halves at once when THREADS is
-// 2 (as ruk-report writes a large report), and write it to standard output in one call. It holds
-// the memory that ruk-report holds, and does none of the parsing and formatting.
+// The least that ruk-report must do for one log of end records, as a yardstick for run_bench.sh:
+// read the log in the same 256 KiB pieces and count its lines as `wc -l` does, write the store's
+// bytes for each game as the lines come (16 a game: the game's move-line position and its deal
+// row), then fill a buffer of the report's size once, in two halves at once when THREADS is 2 or
+// more (as ruk-report writes a large report), and write it to standard output in one call. It
+// holds the memory that ruk-report holds, and does none of the parsing and formatting.
 //
 // Usage: least-work LOG REPORT_BYTES THREADS [STORE_BYTES_PER_GAME]
 #include <cerrno>
@@ -12,10 +12,34 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+// The LFs among `size` bytes, counted as fast as `wc -l` counts them: a loop that the compiler
+// makes into vector compares, in blocks whose byte counters cannot overflow.
+static std::size_t lineEnds(const char* bytes, std::size_t size) {
+    std::size_t total = 0;
+    while (size > 0) {
+        const std::size_t block = size < 255 * 64 ? size : 255 * 64;
+        unsigned char counts[64] = {};
+        std::size_t i = 0;
+        for (; i + 64 <= block; i += 64) {
+            for (std::size_t j = 0; j < 64; ++j) {
+                counts[j] = static_cast<unsigned char>(counts[j] + (bytes[i + j] == '\n'));
+            }
+        }
+        for (; i < block; ++i) {
+            total += bytes[i] == '\n';
+        }
+        for (const unsigned char c : counts) {
+            total += c;
+        }
+        bytes += block;
+        size -= block;
+    }
+    return total;
+}
 
 int main(int argc, char** argv) {
     if (argc < 4) {
@@ -47,13 +71,7 @@ int main(int argc, char** argv) {
         if (n <= 0) {
             break;
         }
-        const char* const end = piece.get() + n;
-        const void* lf = piece.get();
-        while ((lf = std::memchr(lf, '\n',
-                                 static_cast<std::size_t>(end - static_cast<const char*>(lf))))) {
-            ++games;
-            lf = static_cast<const char*>(lf) + 1;
-        }
+        games += lineEnds(piece.get(), static_cast<std::size_t>(n));
         if (games * storePerGame > capacity) {
             std::fprintf(stderr, "%s: not a log of end records\n", argv[1]);
             return 1;
