@@ -60,9 +60,17 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC
 # A private X display with a window manager for the windows, started before the first wine
 # program so that the whole wine session uses it (sets DISPLAY).
 start_display "$log" || fail "no X display"
+# One wine server for the whole session, kept until cleanup stops it, and the prefix set up before
+# the first test: a server that quits between two programs, or a prefix still being set up while
+# a test runs, can cut a test off ("recvmsg: Connection reset by peer").
+"$wineserver" -p >/dev/null 2>&1 || true
+if ! timeout 300 "$wine" wineboot --init >"$log/wineboot.txt" 2>&1; then
+    cat "$log/wineboot.txt" >&2
+    fail "wine could not set up its prefix"
+fi
 
 # The core tests (shared and Windows-only), the window's commands and the native window, each in
-# one process (the first run also sets up the prefix).
+# one process.
 summary=""
 for tests in ruk_core_tests ruk_commands_tests win32/ruk_win32_tests; do
     if ! timeout 300 "$wine" "build/windows/tests/$tests.exe" --gtest_brief=1 \
