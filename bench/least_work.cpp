@@ -16,6 +16,8 @@
 #include <thread>
 #include <unistd.h>
 
+constexpr std::size_t pieceBytes = 256 * 1024; // as ruk-report reads
+
 // The LFs among `size` bytes, counted as fast as `wc -l` counts them: a loop that the compiler
 // makes into vector compares, in blocks whose byte counters cannot overflow.
 static std::size_t lineEnds(const char* bytes, std::size_t size) {
@@ -56,19 +58,23 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    // Every line of an end-record log is a game, of more than two bytes. Untouched until written,
+    // Every line of an end-record log is a game, of at least two bytes. Untouched until written,
     // as the store's memory is.
     const std::size_t capacity = static_cast<std::size_t>(status.st_size) / 2 * storePerGame;
     const std::unique_ptr<char[]> store(new char[capacity + 1]);
-    const auto piece = std::make_unique_for_overwrite<char[]>(256 * 1024);
+    const auto piece = std::make_unique_for_overwrite<char[]>(pieceBytes);
     std::size_t games = 0;
     std::size_t stored = 0;
     for (;;) {
-        const ssize_t n = read(fd, piece.get(), 256 * 1024);
+        const ssize_t n = read(fd, piece.get(), pieceBytes);
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n <= 0) {
+        if (n < 0) {
+            std::perror(argv[1]);
+            return 1;
+        }
+        if (n == 0) {
             break;
         }
         games += lineEnds(piece.get(), static_cast<std::size_t>(n));
