@@ -187,6 +187,87 @@ void DealTable::setElsewhere(std::size_t game, DealCell cell, std::string_view t
     }
 }
 
+void DealTable::setCards(std::size_t game, const std::uint32_t* cards, unsigned dealt) {
+    static_assert(sizeof(Cell) == sizeof(std::uint32_t));
+    const auto cellOf = [cards](std::size_t c) {
+        Cell cell;
+        std::memcpy(&cell, &cards[c], sizeof cell);
+        return cell;
+    };
+    // The cards of a game that has no row yet, nearly always: its row and cards made at once.
+    if (game == rows_.size() && cards_.size() < UINT32_MAX) {
+        cards_.makeRoom(); // first, so that a row never points at cards that are not there
+        rows_.makeRoom();
+        Cards& row_cards = cards_.appendForOverwrite();
+        for (std::size_t c = 0; c < row_cards.size(); ++c) {
+            row_cards[c] = (dealt >> c & 1) != 0 ? cellOf(c) : Cell{};
+        }
+        Row& row = rows_.appendForOverwrite();
+        row.player = Cell{};
+        row.card = static_cast<std::uint32_t>(cards_.size());
+        open_.game = game;
+        open_.row = &row;
+        open_.cards = &row_cards;
+        return;
+    }
+    for (std::size_t c = 0; c < 6; ++c) {
+        if ((dealt >> c & 1) != 0) {
+            const Cell cell = cellOf(c);
+            set(game, static_cast<DealCell>(c), std::string_view(cell.text, cell.tag - 1u));
+        }
+    }
+}
+
+void DealTable::fillCards(Row& row, const std::uint32_t* cards, unsigned dealt) noexcept {
+    Cards& rowCards = cards_.appendForOverwrite();
+    if (dealt == 0x3f) {
+        std::memcpy(rowCards.data(), cards, sizeof rowCards);
+    } else {
+        for (std::size_t c = 0; c < rowCards.size(); ++c) {
+            const std::uint32_t word = (dealt >> c & 1) != 0 ? cards[c] : 0;
+            std::memcpy(&rowCards[c], &word, sizeof word);
+        }
+    }
+    row.card = static_cast<std::uint32_t>(cards_.size());
+    // Why here: a game's end is nearly always the last write of its row (see setPlayer).
+    if (dealt == 0x3f && rows_.size() == completeRows_.n + 1) {
+        ++completeRows_.n;
+    }
+}
+
+void DealTable::fileGameElsewhere(std::size_t game, const std::uint32_t* cards, unsigned dealt,
+                                  std::uint32_t player) {
+    // A row that an earlier log wrote, when logs are read one after the other: written over in
+    // place, all of its cards at once.
+    if (game < rows_.size()) {
+        Row& row = game + 1 == rows_.size() ? rows_.back() : rows_[game];
+        if (row.card != 0 || dealt == 0) {
+            if (dealt != 0) {
+                Cards& rowCards = cards_[row.card - 1];
+                for (std::size_t c = 0; c < rowCards.size(); ++c) {
+                    if ((dealt >> c & 1) != 0) {
+                        std::memcpy(&rowCards[c], &cards[c], sizeof cards[c]);
+                    }
+                }
+            }
+            std::memcpy(&row.player, &player, sizeof player);
+            if ((player >> 24) == 1 && game >= playersEmptyBelow_) { // an empty first player
+                playersEmptyBelow_ = game + 1;
+            }
+            if (game == completeRows_.n && complete(game)) {
+                ++completeRows_.n;
+            }
+            return;
+        }
+    }
+    if (dealt != 0) {
+        setCards(game, cards, dealt);
+    }
+    Cell cell;
+    std::memcpy(&cell, &player, sizeof cell);
+    setPlayer(game, std::string_view(cell.text, cell.tag - 1u));
+}
+
 void DealTable::clear() noexcept {
     open_.game = OpenRow::none;
     completeRows_.n = 0;

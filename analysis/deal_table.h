@@ -103,6 +103,51 @@ public:
         setElsewhere(game, cell, card); // where set() would go
     }
 
+    // A card of at most three bytes as one word, for setCards: the first `size` of the four bytes
+    // at `text` (the others are read, and must be readable, but are not part of it).
+    static std::uint32_t shortCell(const char* text, std::size_t size) noexcept {
+        if constexpr (std::endian::native == std::endian::little) {
+            // Why tables: a mask and a tag by the size cost a load each, where making them costs
+            // shifts by a variable count.
+            static constexpr std::uint32_t masks[4] = {0, 0xff, 0xffff, 0xffffff};
+            static constexpr std::uint32_t tags[4] = {1u << 24, 2u << 24, 3u << 24, 4u << 24};
+            std::uint32_t word;
+            std::memcpy(&word, text, sizeof word);
+            return (word & masks[size]) | tags[size];
+        } else {
+            std::uint32_t word;
+            const Cell cell = held(std::string_view(text, size));
+            std::memcpy(&word, &cell, sizeof word);
+            return word;
+        }
+    }
+    // set() of cell c (0 to 5) of row `game` for every bit c of `dealt`, with the text of
+    // cards[c] (made by shortCell). Throws as set().
+    void setCards(std::size_t game, const std::uint32_t* cards, unsigned dealt);
+    // setCards(game, cards, dealt), then setPlayer(game, player), `player` being a text of at most
+    // three bytes made by shortCell: the end of a game whose cards were kept until then. Throws
+    // as set(). Inline for a game that has no row yet, nearly always: it runs for every game.
+    void fileGame(std::size_t game, const std::uint32_t* cards, unsigned dealt,
+                  std::uint32_t player) {
+        if (game == rows_.size() && cards_.size() < UINT32_MAX) {
+            // Room first, so that a row never points at cards that are not there.
+            if (dealt != 0) {
+                cards_.makeRoom();
+            }
+            Row& row = rows_.appendForOverwrite();
+            std::memcpy(&row.player, &player, sizeof player);
+            row.card = 0;
+            if (dealt != 0) {
+                fillCards(row, cards, dealt);
+            }
+            if ((player >> 24) == 1 && game >= playersEmptyBelow_) { // an empty first player
+                playersEmptyBelow_ = game + 1;
+            }
+            return;
+        }
+        fileGameElsewhere(game, cards, dealt, player);
+    }
+
     // set(game, firstPlayerCell, player), for a game's end. Inline, with the row of a game that
     // dealt no card begun here: it runs for every game.
     void setPlayer(std::size_t game, std::string_view player) {
@@ -203,6 +248,10 @@ private:
         }
     }
     void setElsewhere(std::size_t game, DealCell cell, std::string_view text);
+    // The cards of a row just made (row.card 0), with room for them made.
+    void fillCards(Row& row, const std::uint32_t* cards, unsigned dealt) noexcept;
+    void fileGameElsewhere(std::size_t game, const std::uint32_t* cards, unsigned dealt,
+                           std::uint32_t player);
     // Makes row `game` the open row, if it exists and is not open already.
     void open(std::size_t game) noexcept {
         if (game == open_.game || game >= rows_.size()) {

@@ -3,6 +3,9 @@
 #include "analysis/fields.h"
 #include "analysis/inlining.h"
 #include "analysis/record.h"
+#include "analysis/stretch_reader.h"
+
+#include <exception>
 
 namespace ruk {
 
@@ -50,6 +53,15 @@ void setRecord(Store& store, std::string_view line) {
     store.dataField.assign(GetField(source));
 }
 
+// After a failure while feeding: the state held apart put back as far as it goes.
+void putAfterFailure(Store& store, detail::HeldState& state) noexcept {
+    try {
+        detail::putState(store, state);
+    } catch (const std::exception&) {
+        // The log has failed already; the cards that find no room go with it.
+    }
+}
+
 } // namespace
 
 bool pathNamesRole(std::string_view path) noexcept {
@@ -65,9 +77,27 @@ LogReader::LogReader(Store& store, std::string_view path) : store_(store) {
 }
 
 bool LogReader::feed(std::string_view bytes) {
-    return lines_.feed(bytes,
-                       [this](std::string_view line, std::uint64_t colonBits)
-                           RUK_FORCE_INLINE_LAMBDA { processLine(store_, line, colonBits); });
+    // The part of the store that the usual records change is held apart for the whole chunk,
+    // put back at its end and around every line read one by one.
+    detail::HeldState state = detail::takeState(store_);
+    bool more;
+    try {
+        more = lines_.feed(
+            bytes,
+            [this, &state](std::string_view line, std::uint64_t colonBits) {
+                detail::putState(store_, state);
+                processLine(store_, line, colonBits);
+                state = detail::takeState(store_);
+            },
+            [this, &state](const LineStretch& lines, auto&& oddEnd) {
+                return readStretch(store_, state, lines, oddEnd);
+            });
+    } catch (...) {
+        putAfterFailure(store_, state);
+        throw;
+    }
+    detail::putState(store_, state);
+    return more;
 }
 
 void LogReader::finish() {

@@ -35,6 +35,19 @@ public:
     // Empties the text, keeping its memory. Never throws.
     void clear() noexcept { size_ = 0; }
 
+    // The bytes, for writing codes straight into them: room for capacity() bytes in all, of
+    // which the first size() are the text; setSize() then says how many are.
+    char* data() noexcept { return bytes_.get(); }
+    std::size_t capacity() const noexcept { return capacity_; }
+    void setSize(std::size_t size) noexcept { size_ = size; }
+    // Room for at least `more` bytes after the text. Throws std::bad_alloc only; the text is
+    // unchanged then.
+    void reserveMore(std::size_t more) {
+        if (capacity_ - size_ < more) {
+            grow(more);
+        }
+    }
+
     // Appends the first `size` bytes (1 or 2) of `code`, whose first two bytes must be readable
     // (a code of one byte viewing a string literal, say, whose NUL follows it). Throws
     // std::bad_alloc only; the text is unchanged then. Inline: it runs for every turn record.

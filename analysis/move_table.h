@@ -53,6 +53,9 @@ public:
     }
     // Throws as TextList::push_back.
     void endColumn(std::size_t file);
+    // The column of `file` < files(), for appending its rows as append does. Valid until a
+    // column is added.
+    TextList& column(std::size_t file) noexcept { return columns_[file]; }
 
     // Puts the rows of one log, read on its own, into the column of `file` (beginColumn, the
     // rows, endColumn, without copying them). Throws as endColumn.

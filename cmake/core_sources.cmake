@@ -22,6 +22,7 @@ set(RUK_ANALYSIS_SOURCES
   analysis/log_reader.cpp
   analysis/move_table.cpp
   analysis/parser.cpp
+  analysis/stretch_reader.cpp
   analysis/record.cpp
   analysis/run.cpp
   analysis/side_by_side.cpp

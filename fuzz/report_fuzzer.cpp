@@ -24,8 +24,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -120,12 +122,17 @@ std::uint64_t hashOf(std::string_view data) {
 
 enum class Cuts { whole, byteByByte, random };
 
-// Feeds every log as readLogs would, its bytes cut as `cuts` says.
+// Feeds every log as readLogs would, its bytes cut as `cuts` says, from a buffer of their own
+// whose edges the sanitizer watches.
 ruk::Store feedLogs(const std::vector<Log>& logs, Cuts cuts, std::uint64_t seed) {
     ruk::Store store;
     for (const Log& log : logs) {
         ruk::LogReader reader(store, log.path);
-        std::string_view rest = log.content;
+        const auto bytes = std::make_unique<char[]>(log.content.size());
+        if (!log.content.empty()) {
+            std::memcpy(bytes.get(), log.content.data(), log.content.size());
+        }
+        std::string_view rest(bytes.get(), log.content.size());
         while (!rest.empty()) {
             std::size_t n = rest.size();
             if (cuts == Cuts::byteByByte) {
@@ -268,6 +275,29 @@ void checkUsualRecords(const std::vector<Log>& logs) {
     require(usual == plain, "the usual records read differently from the plain reading");
 }
 
+// The lines of a stretch that all end alike are read a short way, but for the last lines of a
+// piece (the short way reads past a line's end): the logs with empty lines after them, which
+// leave the store as it is but for the last line's fields, read whole and in short pieces (read
+// the plain way) leave the same store.
+void checkShortWay(const std::vector<Log>& logs, std::uint64_t seed) {
+    for (const std::string_view end : {"\n", "\r\n"}) {
+        std::vector<std::string> padded;
+        for (const Log& log : logs) {
+            std::string bytes(log.content);
+            for (int i = 0; i < 64; ++i) {
+                bytes += end;
+            }
+            padded.push_back(std::move(bytes));
+        }
+        std::vector<Log> fed;
+        for (std::size_t i = 0; i < logs.size(); ++i) {
+            fed.push_back({logs[i].path, padded[i]});
+        }
+        requireSameStore(feedLogs(fed, Cuts::whole, 0), feedLogs(fed, Cuts::random, seed),
+                         "lines read the short way differ");
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::vector<Log> logs = splitLogs(bytes);
@@ -287,5 +317,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     requireSameStore(store, feedLogs(logs, Cuts::random, seed), "feeding in random cuts differs");
     checkFileReading(logs, seed);
     checkUsualRecords(logs);
+    checkShortWay(logs, seed);
     return 0;
 }

@@ -16,7 +16,12 @@ namespace {
 
 using namespace std::string_literals;
 
-std::vector<std::string> split(const std::vector<std::string_view>& chunks) {
+// How the splitter hands its lines out: one by one, or the lines of a stretch whose lines all
+// end alike at once (read here by what LineStretch says of them).
+enum class HandOut { lineByLine, stretches };
+
+std::vector<std::string> split(const std::vector<std::string_view>& chunks,
+                               HandOut how = HandOut::lineByLine) {
     LineSplitter splitter;
     std::vector<std::string> lines;
     const auto add = [&](std::string_view line, std::uint64_t colonBits) {
@@ -24,13 +29,40 @@ std::vector<std::string> split(const std::vector<std::string_view>& chunks) {
         EXPECT_EQ(colonBits, colonBitsOf(line)) << line;
         lines.emplace_back(line);
     };
+    const auto stretch = [&](const LineStretch& s, auto&& oddEnd) -> std::size_t {
+        EXPECT_LE(s.size, s.readable);
+        EXPECT_EQ(s.bytes[s.size - 1], '\n');
+        std::size_t start = 0;
+        for (std::size_t at = 0; at < s.size; ++at) {
+            const bool lf = s.bytes[at] == '\n';
+            EXPECT_EQ(lf, (s.lf[at / 64] >> at % 64 & 1) != 0) << at;
+            EXPECT_EQ(s.bytes[at] == ':', (s.colon[at / 64] >> at % 64 & 1) != 0) << at;
+            if (!lf) {
+                continue;
+            }
+            const std::string_view line(s.bytes + start, at - start);
+            if (s.crlf && line.back() != '\r') {
+                EXPECT_EQ(line.back(), '\x1a');
+                if (!oddEnd(start, at - start)) {
+                    return start;
+                }
+            } else {
+                const std::string_view text = line.substr(0, line.size() - (s.crlf ? 1 : 0));
+                EXPECT_EQ(text.find_first_of("\r\x1a"), std::string_view::npos) << text;
+                lines.emplace_back(text);
+            }
+            start = at + 1;
+        }
+        return s.size;
+    };
     // After each piece, the last line kept is the last one handed out.
     const auto lastIsKept = [&] {
         EXPECT_EQ(splitter.handedOut(), !lines.empty());
         EXPECT_EQ(splitter.lastLine(), lines.empty() ? "" : lines.back());
     };
     for (std::string_view chunk : chunks) {
-        const bool more = splitter.feed(chunk, add);
+        const bool more = how == HandOut::lineByLine ? splitter.feed(chunk, add)
+                                                     : splitter.feed(chunk, add, stretch);
         lastIsKept();
         if (!more) {
             break;
@@ -98,6 +130,7 @@ const LineCase lineCases[] = {
 TEST(LineRules, WholeInput) {
     for (const LineCase& c : lineCases) {
         EXPECT_EQ(split({c.bytes}), c.lines) << c.name;
+        EXPECT_EQ(split({c.bytes}, HandOut::stretches), c.lines) << c.name << ", by stretches";
     }
 }
 
@@ -108,6 +141,8 @@ TEST(LineRules, AnyCutGivesTheSameLines) {
         for (std::size_t cut = 0; cut <= all.size(); ++cut) {
             EXPECT_EQ(split({all.substr(0, cut), all.substr(cut)}), c.lines)
                 << c.name << ", cut at " << cut;
+            EXPECT_EQ(split({all.substr(0, cut), all.substr(cut)}, HandOut::stretches), c.lines)
+                << c.name << ", cut at " << cut << ", by stretches";
         }
         std::vector<std::string_view> bytes;
         for (std::size_t i = 0; i < all.size(); ++i) {
@@ -157,6 +192,9 @@ TEST(LineRules, RandomInputMatchesTheRulesReadPlainly) {
         const std::string_view all = bytes;
         ASSERT_EQ(split({all.substr(0, cut), all.substr(cut)}), referenceLines(all))
             << "round " << round;
+        ASSERT_EQ(split({all.substr(0, cut), all.substr(cut)}, HandOut::stretches),
+                  referenceLines(all))
+            << "round " << round << ", by stretches";
     }
 }
 
@@ -198,6 +236,8 @@ TEST(LineRules, LongRandomInputMatchesTheRulesReadPlainly) {
             rest.remove_prefix(n);
         }
         ASSERT_EQ(split(chunks), referenceLines(bytes)) << "round " << round;
+        ASSERT_EQ(split(chunks, HandOut::stretches), referenceLines(bytes))
+            << "round " << round << ", by stretches";
     }
 }
 
@@ -213,8 +253,10 @@ TEST(LineRules, ChunkBeginningWithAnEmptyLine) {
     const std::string_view second = "\nx\r\ny\r\n";
     const auto one = buffer(first);
     const auto two = buffer(second);
-    EXPECT_EQ(split({{one.get(), first.size()}, {two.get(), second.size()}}),
-              (std::vector<std::string>{"a", "", "x", "y"}));
+    for (const HandOut how : {HandOut::lineByLine, HandOut::stretches}) {
+        EXPECT_EQ(split({{one.get(), first.size()}, {two.get(), second.size()}}, how),
+                  (std::vector<std::string>{"a", "", "x", "y"}));
+    }
 }
 
 // The bytes' marks, made 64 bytes at a time with AVX-512 or 32 with AVX2 where the processor

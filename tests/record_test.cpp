@@ -1,4 +1,5 @@
 #include "analysis/record.h"
+#include "record_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -25,54 +26,11 @@ void prepare(Store& store, int state) {
     }
 }
 
-// Lines from pieces: the usual records, and every way in which a line may differ from them a
-// little (blanks, a third colon missing, a code or a kind of another size, a view name with
-// something after it, a card followed by ':', lines longer than 64 bytes).
-std::vector<std::string> lines() {
-    const std::string firsts[] = {"12", " 7 ", "", std::string(60, '0')};
-    const std::string kinds[] = {"EV", "TF", " TF", "TFX", ""};
-    const std::string codes[] = {"GC", "PM", "RM", "PP", "RP",  "GE",
-                                 "GM", "GP", "XX", "G",  "GCC", " GC"};
-    const std::string data[] = {"",
-                                "2S;upCardView",
-                                "10C;downNumberCardView",
-                                "0;colorCardView;1;8",
-                                "1;downColorCardView;0;8",
-                                "3;targetCardView;",
-                                "2;numberCardView:9",
-                                "AB;numberCardView ",
-                                "2S;upCardViewX",
-                                "2S;upCardVie",
-                                "2S: upCardView",
-                                "2S;;upCardView",
-                                "2S:upCardView",
-                                "LONGCARD;targetCardView",
-                                "2S; upCardView",
-                                "2S",
-                                ";upCardView",
-                                "2S;upCardView;x:y",
-                                "2S;" + std::string(40, 'x') + ";upCardView"};
-    std::vector<std::string> out;
-    for (const std::string& first : firsts) {
-        for (const std::string& kind : kinds) {
-            for (const std::string& code : codes) {
-                for (const std::string& d : data) {
-                    out.push_back(first + ":" + kind + ":" + code + ":" + d);
-                }
-                out.push_back(first + ":" + kind + ":" + code);
-            }
-        }
-        out.push_back(first);
-        out.push_back(first + ":EV");
-    }
-    return out;
-}
-
 // The short way must leave every line it takes as the plain way would, and leave the store
 // untouched on every line it declines.
 TEST(UsualRecord, AgreesWithThePlainReading) {
     int taken = 0;
-    for (const std::string& line : lines()) {
+    for (const std::string& line : testing::recordLines()) {
         for (int state = 0; state < 3; ++state) {
             Store usual;
             Store plain;

@@ -1,0 +1,153 @@
+// The lines of a stretch that all end alike are read a short way, with part of the store held
+// apart meanwhile: a log read so must leave the store exactly as the same bytes fed a few at a
+// time, whose lines all go one by one the plain way.
+#include "analysis/log_reader.h"
+#include "record_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ruk {
+namespace {
+
+struct Log {
+    std::string path;
+    std::string bytes;
+};
+
+// The logs read one after the other into one store, each fed in one piece or in pieces of 1 to
+// 13 bytes (too short for a stretch of lines to reach the short way). Each piece is a buffer of
+// its own, whose edges the sanitizer watches.
+Store read(const std::vector<Log>& logs, bool whole) {
+    Store store;
+    std::mt19937 random(13);
+    for (const Log& log : logs) {
+        LogReader reader(store, log.path);
+        const auto bytes = std::make_unique<char[]>(log.bytes.size());
+        std::memcpy(bytes.get(), log.bytes.data(), log.bytes.size());
+        std::string_view rest(bytes.get(), log.bytes.size());
+        while (!rest.empty()) {
+            const std::size_t n = whole ? rest.size() : 1 + random() % 13;
+            if (!reader.feed(rest.substr(0, n))) {
+                break;
+            }
+            rest.remove_prefix(std::min(n, rest.size()));
+        }
+        reader.finish();
+    }
+    return store;
+}
+
+void expectSameStore(const std::vector<Log>& logs, const char* what) {
+    const Store whole = read(logs, true);
+    const Store pieces = read(logs, false);
+    EXPECT_TRUE(whole == pieces) << what;
+    EXPECT_EQ(whole.moveLine, pieces.moveLine) << what;
+}
+
+// Padding after the lines under test, so that none of them is among a piece's last bytes, which
+// are read the plain way.
+std::string padding(std::string_view end) {
+    std::string bytes;
+    for (int i = 0; i < 20; ++i) {
+        bytes += "9:EV:XX:" + std::string(end);
+    }
+    return bytes;
+}
+
+// Every line of the record tests in a few places of a game (first, after a turn, before its end,
+// after its end) and after either role, in two logs read into the same rows, with lines ending in
+// LF and in CR LF.
+TEST(StretchReader, ReadsEveryRecordAsThePlainWay) {
+    for (const std::string_view end : {"\n", "\r\n"}) {
+        std::string bytes;
+        bool ck = false;
+        for (const std::string& line : testing::recordLines()) {
+            bytes += (ck = !ck) ? "0:TF:CK:" : "0:TF:NK:";
+            bytes += end;
+            for (const std::string_view next :
+                 {"1:EV:PM:1;upCardView;1;1", "2:EV:GE:", "3:EV:GC:7D;colorCardView"}) {
+                bytes += line;
+                bytes += end;
+                bytes += next;
+                bytes += end;
+            }
+            bytes += "4:EV:GE:";
+            bytes += end;
+        }
+        bytes += padding(end);
+        expectSameStore({{"a_CK.log", bytes}, {"b_NK.log", bytes}},
+                        end.size() == 1 ? "LF" : "CR LF");
+    }
+}
+
+// A later log into rows that an earlier one wrote: more games or fewer, every card of a game or
+// only some, a card of more than three bytes to be written over, a game with no card.
+TEST(StretchReader, WritesOverTheRowsOfAnEarlierLog) {
+    const auto game = [](std::string_view cards, std::string_view moves) {
+        std::string bytes;
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            static constexpr std::string_view views[] = {"downNumberCardView", "downColorCardView",
+                                                         "upCardView",         "targetCardView",
+                                                         "numberCardView",     "colorCardView"};
+            if (cards[i] != '-') {
+                bytes += "1:EV:GC:" + std::string(cards[i] == 'L' ? "LONGCARD" : "9H") + ";" +
+                         std::string(views[i]) + "\r\n";
+            }
+        }
+        for (const char move : moves) {
+            bytes += move == 'P' ? "2:EV:PP:\r\n" : "2:EV:RM:0;upCardView;0;0\r\n";
+        }
+        return bytes + "3:EV:GE:\r\n";
+    };
+    std::string earlier;
+    std::string later;
+    for (int i = 0; i < 40; ++i) {
+        earlier += game(i % 3 == 0 ? "L-xxxx" : "xxxxxx", "PU");
+        later += game(i % 4 == 0 ? "------" : i % 4 == 1 ? "xx-x--" : "xxxxxx", i % 2 ? "U" : "");
+    }
+    later += game("xxxxxx", "UU") + game("x", "") + padding("\r\n");
+    expectSameStore({{"a_CK.log", earlier + padding("\r\n")}, {"b_NK.log", later}},
+                    "later log longer");
+    expectSameStore({{"a_CK.log", later}, {"b_NK.log", earlier + padding("\r\n")}},
+                    "later log shorter");
+}
+
+// Lines that end in byte 26 LF among lines that end in CR LF, and a byte 26 at a line's start,
+// which ends the log part way through a stretch.
+TEST(StretchReader, HandsBackWhatEndsInByte26) {
+    std::string bytes;
+    for (int i = 0; i < 30; ++i) {
+        bytes += "1:EV:GC:5S;upCardView\r\n2:EV:PM:1;targetCardView;1;1\r\n";
+        bytes += i % 7 == 3 ? "3:EV:RM:1;colorCardView\x1a\n" : "3:EV:RM:1;colorCardView\r\n";
+        bytes += "4:EV:GE:\r\n";
+    }
+    const std::string ended = bytes + "\x1a" + "5:EV:GE:\r\n" + bytes;
+    expectSameStore({{"a_CK.log", bytes + padding("\r\n")}}, "byte 26 before LF");
+    expectSameStore({{"a_CK.log", ended}}, "byte 26 at a line's start");
+    const Store store = read({{"a_CK.log", ended}}, true);
+    EXPECT_EQ(store.gameCount, 30);
+    EXPECT_EQ(store.moveTable.cell(3, 0), "TCK"); // the line ending in byte 26 LF counts
+    EXPECT_EQ(store.codeField, "GE");
+}
+
+// The last lines of a piece are read the plain way (the short way reads past a line's end):
+// nothing past the piece is read, with or without a final line end.
+TEST(StretchReader, ReadsNothingPastThePiece) {
+    std::string bytes;
+    for (int i = 0; i < 40; ++i) {
+        bytes += "1:EV:GC:5S;upCardView\r\n2:EV:PM:1;targetCardView\r\n3:EV:GE:\r\n";
+    }
+    for (const std::string_view last : {"4:EV:GC:5S;colorCardView\r\n", "4:EV:RM:1;upCardView"}) {
+        expectSameStore({{"a_CK.log", bytes + std::string(last)}}, "a deal or a move last");
+    }
+}
+
+} // namespace
+} // namespace ruk
