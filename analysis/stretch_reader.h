@@ -163,7 +163,8 @@ RUK_FORCE_INLINE const ViewPattern* viewAfter(const char* data, const char* end,
 // data a first sub-field ended by ';' and then exactly a view name ended by ';', ':' or the end
 // of the line (for "GC", a card of at most three bytes). Any other line is read the plain way.
 template <bool endsInCrLf, class OddEnd>
-std::size_t readStretch(Store& store, HeldState& state, const LineStretch& lines, OddEnd& oddEnd) {
+RUK_FORCE_INLINE std::size_t readStretch(Store& store, HeldState& state, const LineStretch& lines,
+                                         OddEnd& oddEnd) {
     constexpr std::size_t crlf = endsInCrLf ? 1 : 0;
     const char* const p = lines.bytes;
     const auto* const colonBytes = reinterpret_cast<const unsigned char*>(lines.colon);
@@ -269,11 +270,48 @@ std::size_t readStretch(Store& store, HeldState& state, const LineStretch& lines
 // its LF excluded), which reads it from the store as putState leaves it, and returns false when
 // the input ends at it. Returns lines.size, or the offset of the line at which the input ended.
 // Throws as readRecord; `state` then holds what the lines read before left.
+namespace detail {
+
+template <bool endsInCrLf, class OddEnd>
+std::size_t readStretchAnywhere(Store& store, HeldState& state, const LineStretch& lines,
+                                OddEnd& oddEnd) {
+    return readStretch<endsInCrLf>(store, state, lines, oddEnd);
+}
+
+#ifdef RUK_HAVE_AVX2_CHOICE
+// The same loop built for processors with BMI1 and BMI2, asked once: shifts by a count in any
+// register and the lowest mark cleared in one step, about a tenth fewer instructions a line.
+inline bool haveBmi2() noexcept {
+    static const bool have =
+        __builtin_cpu_supports("bmi") != 0 && __builtin_cpu_supports("bmi2") != 0;
+    return have;
+}
+
+template <bool endsInCrLf, class OddEnd>
+__attribute__((target("bmi,bmi2"))) std::size_t
+readStretchWithBmi2(Store& store, HeldState& state, const LineStretch& lines, OddEnd& oddEnd) {
+    return readStretch<endsInCrLf>(store, state, lines, oddEnd);
+}
+#endif
+
+template <bool endsInCrLf, class OddEnd>
+std::size_t readStretchAsBuilt(Store& store, HeldState& state, const LineStretch& lines,
+                               OddEnd& oddEnd) {
+#ifdef RUK_HAVE_AVX2_CHOICE
+    if (haveBmi2()) {
+        return readStretchWithBmi2<endsInCrLf>(store, state, lines, oddEnd);
+    }
+#endif
+    return readStretchAnywhere<endsInCrLf>(store, state, lines, oddEnd);
+}
+
+} // namespace detail
+
 template <class OddEnd>
 std::size_t readStretch(Store& store, detail::HeldState& state, const LineStretch& lines,
                         OddEnd&& oddEnd) {
-    return lines.crlf ? detail::readStretch<true>(store, state, lines, oddEnd)
-                      : detail::readStretch<false>(store, state, lines, oddEnd);
+    return lines.crlf ? detail::readStretchAsBuilt<true>(store, state, lines, oddEnd)
+                      : detail::readStretchAsBuilt<false>(store, state, lines, oddEnd);
 }
 
 } // namespace ruk
