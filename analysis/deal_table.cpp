@@ -242,7 +242,9 @@ void DealTable::fileGameElsewhere(std::size_t game, const std::uint32_t* cards, 
     if (game < rows_.size()) {
         Row& row = game + 1 == rows_.size() ? rows_.back() : rows_[game];
         if (row.card != 0 || dealt == 0) {
-            if (dealt != 0) {
+            if (dealt == 0x3f) {
+                std::memcpy(cards_[row.card - 1].data(), cards, sizeof(Cards));
+            } else if (dealt != 0) {
                 Cards& rowCards = cards_[row.card - 1];
                 for (std::size_t c = 0; c < rowCards.size(); ++c) {
                     if ((dealt >> c & 1) != 0) {

@@ -59,6 +59,17 @@ public:
     // The position just after the last text appended (0 before the first).
     std::uint64_t end() const noexcept { return end_; }
 
+    // Whether a text of `size` bytes goes right after the last one, in the same block.
+    bool fits(std::size_t size) const noexcept { return size <= blockEnd_ - end_; }
+    // Copies in a text that fits; returns the position just after it. Never throws.
+    std::uint64_t appendFitting(std::string_view text) noexcept {
+        if (!text.empty()) { // before the first block, block_ is null
+            copyShort(block_ + (end_ - blockStart_), text.data(), text.size());
+        }
+        end_ += text.size();
+        return end_;
+    }
+
     // The first byte of a text that starts at `position`, as append returned it.
     const char* at(std::uint64_t position) const noexcept {
         const std::size_t k = blockOf(position);
@@ -180,23 +191,21 @@ public:
         return ends_[count - 1] - unused;
     }
 
-    // Appends `text`. Throws as TextArena::append; the list is unchanged then.
+    // Appends `text`. Throws as TextArena::append; the list is unchanged then. Inline for a
+    // text that fits in the current block: it runs for every game.
     void push_back(std::string_view text) {
-        // Read before makeRoom, after which back() is no longer the last end.
-        const std::uint64_t previous = ends_.empty() ? 0 : ends_.back();
         ends_.makeRoom(); // first, so that bytes are never appended without their end
-        if (skips_.capacity() == 0) {
-            skips_.reserve(maxSkips); // so that recording a skip never throws
+        if (!bytes_.fits(text.size())) {
+            pushIntoNewBlock(text);
+            return;
         }
-        const std::uint64_t start = bytes_.append(text);
-        if (start != previous) {
-            skips_.push_back({ends_.size(), (skips_.empty() ? 0 : skips_.back().unusedBefore) +
-                                                start - previous});
-        }
-        ends_.push_back(start + text.size());
+        ends_.appendForOverwrite() = bytes_.appendFitting(text);
     }
 
 private:
+    // push_back of a text that starts a later block, with room for its end made.
+    void pushIntoNewBlock(std::string_view text);
+
     // A text that starts past the end of the one before it (at the beginning of a later block),
     // and the positions left unused before it in all.
     struct Skip {
