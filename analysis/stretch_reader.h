@@ -75,29 +75,46 @@ inline constexpr auto codeByPair = [] {
     return table;
 }();
 
+// What a view stands for, in one word (never 0): its move code's two bytes as pairAt reads them
+// (the second one 0 for a code of one byte), the code's size, and the view's deal cell. Why one
+// word: the loop keeps it in one register from the one load that finds it.
+constexpr std::uint32_t viewWord(const View& view) {
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(
+            static_cast<unsigned char>(i < view.code.size() ? view.code[i] : '\0'));
+    };
+    const std::uint32_t code = std::endian::native == std::endian::little ? byte(0) | byte(1) << 8
+                                                                          : byte(0) << 8 | byte(1);
+    return code | static_cast<std::uint32_t>(view.code.size()) << 16 |
+           static_cast<std::uint32_t>(view.cell) << 24;
+}
+inline std::uint16_t codeOfView(std::uint32_t word) noexcept {
+    return static_cast<std::uint16_t>(word);
+}
+inline std::size_t codeSizeOfView(std::uint32_t word) noexcept {
+    return word >> 16 & 0xff;
+}
+inline DealCell cellOfView(std::uint32_t word) noexcept {
+    return static_cast<DealCell>(word >> 24);
+}
+
 // The view names by the slot of viewSlots, 32 bytes each: a name is compared with one 16-byte
 // compare, and what it stands for is in the same entry.
-struct ViewPattern {
+struct alignas(32) ViewPattern {
     std::array<char, 16> head; // the name's first 16 bytes, zeros after a shorter one
     std::uint16_t mask;        // bit i: byte i of head is the name's
     std::uint16_t tail;        // the name's last two bytes, as pairAt reads them
-    std::uint8_t size;         // 0 in a slot of no view
-    std::uint8_t cell;         // the view's deal cell
-    std::uint8_t codeSize;     // its move code, one or two bytes
-    std::array<char, 2> code;
-    std::array<char, 7> unused;
+    std::uint32_t size;
+    std::uint32_t word; // viewWord of the view; 0 in a slot of no view
+    std::array<char, 4> unused;
 };
 static_assert(sizeof(ViewPattern) == 32);
 
 inline constexpr auto viewPatterns = [] {
     std::array<ViewPattern, 32> table{};
-    for (ViewPattern& p : table) {
-        p.mask = 0xffff; // sixteen zeros: not a name that a separator follows
-    }
     for (const View& view : views) {
         const std::string_view name = view.name;
         ViewPattern& p = table[viewSlots.slot(name.data())];
-        p.mask = 0;
         for (std::size_t i = 0; i < 16 && i < name.size(); ++i) {
             p.head[i] = name[i];
             p.mask = static_cast<std::uint16_t>(p.mask | 1u << i);
@@ -109,19 +126,18 @@ inline constexpr auto viewPatterns = [] {
         p.tail = static_cast<std::uint16_t>(std::endian::native == std::endian::little
                                                 ? byte(n - 2) | byte(n - 1) << 8
                                                 : byte(n - 2) << 8 | byte(n - 1));
-        p.size = static_cast<std::uint8_t>(n);
-        p.cell = static_cast<std::uint8_t>(view.cell);
-        p.codeSize = static_cast<std::uint8_t>(view.code.size());
-        p.code = {view.code[0], view.code.size() > 1 ? view.code[1] : '\0'};
+        p.size = static_cast<std::uint32_t>(n);
+        p.word = viewWord(view);
     }
     return table;
 }();
 
-// The view named by the second sub-field of a record's `data` (up to `end`), when its first
-// sub-field ends in ';' (its size in `first`) and the second one is exactly a view name followed
-// by ';', ':' or `end`; otherwise null. The 48 bytes from `data` on must be readable.
-RUK_FORCE_INLINE const ViewPattern* viewAfter(const char* data, const char* end,
-                                              unsigned& first) noexcept {
+// The view named by the second sub-field of a record's `data` (up to `end`), as viewWord makes
+// it, when its first sub-field ends in ';' (its size in `first`) and the second one is exactly a
+// view name followed by ';', ':' or `end`; otherwise 0. The 48 bytes from `data` on must be
+// readable.
+RUK_FORCE_INLINE std::uint32_t viewAfter(const char* data, const char* end,
+                                         unsigned& first) noexcept {
 #ifdef RUK_HAVE_SSE2
     // The first ';' or ':' among 16 bytes (the two differ in their lowest bit only), or the 17th.
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
@@ -133,27 +149,28 @@ RUK_FORCE_INLINE const ViewPattern* viewAfter(const char* data, const char* end,
 #endif
     const char* const name = data + first + 1;
     if (name + shortestViewName > end || data[first] != ';') {
-        return nullptr;
+        return 0;
     }
     const ViewPattern& v = viewPatterns[viewSlots.slot(name)];
+    const std::uint32_t word = v.word;
     const char* const nameEnd = name + v.size;
 #ifdef RUK_HAVE_SSE2
     const auto same = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(name)),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.head.data())))));
+                       _mm_load_si128(reinterpret_cast<const __m128i*>(v.head.data())))));
 #else
     unsigned same = 0;
     for (unsigned i = 0; i < 16; ++i) {
         same |= name[i] == v.head[i] ? 1u << i : 0;
     }
 #endif
-    // Exactly the name: its bytes, then a separator or the line's end. (A slot of no view fails:
-    // its sixteen zeros would be followed by a zero.)
-    if ((same & v.mask) != v.mask || nameEnd > end || pairAt(nameEnd - 2) != v.tail ||
+    // Exactly the name: its bytes, then a separator or the line's end (in a slot of no view, no
+    // name at all).
+    if (word == 0 || (same & v.mask) != v.mask || nameEnd > end || pairAt(nameEnd - 2) != v.tail ||
         (nameEnd != end && (*nameEnd | 1) != ';')) {
-        return nullptr;
+        return 0;
     }
-    return &v;
+    return word;
 }
 
 // The loop of readStretch, for lines ending in CR LF or in LF alone.
@@ -180,7 +197,7 @@ RUK_FORCE_INLINE std::size_t readStretch(Store& store, HeldState& state, const L
         f();
         moves = state.moves;
     };
-    const auto turn = [&](bool own, const char* code, std::size_t size) RUK_FORCE_INLINE_LAMBDA {
+    const auto turn = [&](bool own, std::uint16_t code, std::size_t size) RUK_FORCE_INLINE_LAMBDA {
         if (state.movesEnd - moves < 2) {
             call([&] { growMoves(store, state); });
         }
@@ -190,7 +207,7 @@ RUK_FORCE_INLINE std::size_t readStretch(Store& store, HeldState& state, const L
             state.pending = false;
         }
         // Two bytes whatever the code's size, as MoveLine::appendCode.
-        std::memcpy(moves, code, 2);
+        std::memcpy(moves, &code, 2);
         moves += size;
     };
 
@@ -231,21 +248,22 @@ RUK_FORCE_INLINE std::size_t readStretch(Store& store, HeldState& state, const L
                     case Does::nothing:
                         continue;
                     case Does::pass:
-                        turn(own, "P", 1);
+                        turn(own, pairAt("P"), 1);
                         continue;
                     case Does::end:
                         call([&] { endGame(store, state); });
                         continue;
                     case Does::move:
-                        if (const ViewPattern* v = viewAfter(data, end, first)) {
-                            turn(own, v->code.data(), v->codeSize);
+                        if (const std::uint32_t view = viewAfter(data, end, first)) {
+                            turn(own, codeOfView(view), codeSizeOfView(view));
                             continue;
                         }
                         break;
                     case Does::deal:
-                        if (const ViewPattern* v = viewAfter(data, end, first); v && first <= 3) {
-                            state.cards[v->cell] = DealTable::shortCell(data, first);
-                            state.dealt |= 1u << v->cell;
+                        if (const std::uint32_t view = viewAfter(data, end, first);
+                            view != 0 && first <= 3) {
+                            state.cards[cellOfView(view)] = DealTable::shortCell(data, first);
+                            state.dealt |= 1u << cellOfView(view);
                             continue;
                         }
                         break;
