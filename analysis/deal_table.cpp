@@ -8,7 +8,6 @@ namespace ruk {
 
 namespace {
 
-constexpr std::uint8_t longTag = 0x80;
 constexpr std::size_t maxLongTexts = std::size_t{1} << 30;
 
 } // namespace
@@ -28,25 +27,7 @@ std::string_view DealTable::text(const Cell& cell) const noexcept {
     return {longBytes_.at(t.position), static_cast<std::size_t>(t.size)};
 }
 
-bool DealTable::Reader::next(ShortCells& cells, RowTexts& texts) noexcept {
-    // The sizes from the table's cells, not from the copies just written: a read that spans two
-    // of those writes waits until both are done.
-    const auto size = [](const Cell& cell) {
-        return static_cast<std::uint8_t>(cell.tag - (cell.tag != 0 ? 1 : 0));
-    };
-    if (left_ == 0) {
-        std::memset(&cells, 0, sizeof cells);
-        cells.cardless = true;
-        return true;
-    }
-    --left_;
-    const Row& row = rows_.next();
-    if (row.card == 0 && row.player.tag < longTag) {
-        std::memcpy(cells.bytes[firstPlayerCell], &row.player, sizeof row.player);
-        cells.sizes[firstPlayerCell] = size(row.player);
-        cells.cardless = true;
-        return true;
-    }
+bool DealTable::Reader::nextWithCards(const Row& row, ShortCells& cells, RowTexts& texts) noexcept {
     static constexpr Cards none{};
     const Cards& cards = row.card != 0 ? table_->cards_[row.card - 1] : none;
     std::uint8_t tags = row.player.tag;
@@ -61,11 +42,13 @@ bool DealTable::Reader::next(ShortCells& cells, RowTexts& texts) noexcept {
         return false;
     }
     static_assert(sizeof(Cell) == 4);
+    // The sizes from the table's cells, not from the copies just written: a read that spans two
+    // of those writes waits until both are done.
     cells.cardless = false;
     for (std::size_t c = 0; c < cards.size(); ++c) {
-        cells.sizes[c] = size(cards[c]);
+        cells.sizes[c] = shortSize(cards[c]);
     }
-    cells.sizes[firstPlayerCell] = size(row.player);
+    cells.sizes[firstPlayerCell] = shortSize(row.player);
     std::memcpy(cells.bytes, cards.data(), sizeof cards);
     std::memcpy(cells.bytes[firstPlayerCell], &row.player, sizeof row.player);
     return true;
@@ -75,12 +58,15 @@ std::uint64_t DealTable::bytesOfRows(std::size_t first, std::size_t end) const n
     end = std::min(end, rows_.size());
     GrowingArray<Row>::Reader reader(rows_, first);
     std::uint64_t bytes = 0;
+    const auto size = [this](const Cell& cell) -> std::uint64_t {
+        return cell.tag < longTag ? shortSize(cell) : text(cell).size();
+    };
     for (std::size_t game = first; game < end; ++game) {
         const Row& row = reader.next();
-        bytes += text(row.player).size();
+        bytes += size(row.player);
         if (row.card != 0) {
             for (const Cell& card : cards_[row.card - 1]) {
-                bytes += text(card).size();
+                bytes += size(card);
             }
         }
     }

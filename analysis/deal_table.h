@@ -203,10 +203,27 @@ public:
             : table_(&table), rows_(table.rows_, firstRow),
               left_(firstRow < table.rows() ? table.rows() - firstRow : 0) {}
         // The next row's texts: into `cells` when each is three bytes or less (then true),
-        // otherwise into `texts`.
-        bool next(ShortCells& cells, RowTexts& texts) noexcept;
+        // otherwise into `texts`. Inline for a row of no card, out of line for the others.
+        bool next(ShortCells& cells, RowTexts& texts) noexcept {
+            if (left_ != 0) {
+                const Row& row = rows_.next();
+                --left_;
+                if (row.card == 0 && row.player.tag < longTag) {
+                    std::memcpy(cells.bytes[firstPlayerCell], &row.player, sizeof row.player);
+                    cells.sizes[firstPlayerCell] = shortSize(row.player);
+                    cells.cardless = true;
+                    return true;
+                }
+                return nextWithCards(row, cells, texts);
+            }
+            std::memset(&cells, 0, sizeof cells);
+            cells.cardless = true;
+            return true;
+        }
 
     private:
+        bool nextWithCards(const Row& row, ShortCells& cells, RowTexts& texts) noexcept;
+
         const DealTable* table_;
         GrowingArray<Row>::Reader rows_;
         std::size_t left_;
@@ -220,6 +237,11 @@ private:
     };
 
     static constexpr std::size_t inlineBytes = 3;
+    static constexpr std::uint8_t longTag = 0x80;
+    // The size of the text of a cell that holds it (tag below longTag).
+    static std::uint8_t shortSize(const Cell& cell) noexcept {
+        return static_cast<std::uint8_t>(cell.tag - (cell.tag != 0 ? 1 : 0));
+    }
     // A cell holding `text` of at most three bytes.
     static Cell held(std::string_view text) noexcept {
         // Byte by byte with no loop: the compiler turns a loop over the size into a memcpy call,
