@@ -106,6 +106,13 @@ private:
     template <class OnLine>
     bool emitLine(const char* stretchStart, std::size_t at, std::size_t size, bool stray,
                   OnLine& onLine);
+    // emitLine for a line that a reader of a stretch hands back (see feed): out of that reader's
+    // loop, so that emitLine stays inlined in the line loop of its own.
+    template <class OnLine>
+    RUK_NO_INLINE bool emitHandedBack(const char* stretchStart, std::size_t at, std::size_t size,
+                                      OnLine& onLine) {
+        return emitLine(stretchStart, at, size, false, onLine);
+    }
     // How the lines of a stretch end: all in LF alone with no CR or byte 26 anywhere; all in
     // CR LF (or byte 26 LF) with no other CR or byte 26; or anyhow.
     enum class Ends { lf, crlf, any };
@@ -183,8 +190,8 @@ bool LineSplitter::emitUnusual(const char* begin, const char* end, OnLine& onLin
 // `stray`: whether the stretch holds a CR or a byte 26 anywhere but right before a LF; without
 // one, a line needs looking at only for a byte 26 as its last byte.
 template <class OnLine>
-bool LineSplitter::emitLine(const char* stretchStart, std::size_t at, std::size_t size, bool stray,
-                            OnLine& onLine) {
+RUK_FORCE_INLINE bool LineSplitter::emitLine(const char* stretchStart, std::size_t at,
+                                             std::size_t size, bool stray, OnLine& onLine) {
     const char* const line = stretchStart + at;
     // The CR of a CR LF is not part of the text; any other CR, and any byte 26, is unusual.
     const char last = size > 0 ? line[size - 1] : '\0';
@@ -361,7 +368,7 @@ bool LineSplitter::feed(std::string_view chunk, OnLine&& onLine, OnStretch&& onS
                 const LineStretch lines{
                     p, lastLf + 1, lf_, colon_, static_cast<std::size_t>(end - p), crlf};
                 const std::size_t stop = onStretch(lines, [&](std::size_t at, std::size_t bytes) {
-                    return emitLine(p, at, bytes, false, onLine);
+                    return emitHandedBack(p, at, bytes, onLine);
                 });
                 if (stop == lines.size) {
                     keepLastOfStretch(p, lastLf, crlf);

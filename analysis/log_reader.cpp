@@ -77,26 +77,52 @@ LogReader::LogReader(Store& store, std::string_view path) : store_(store) {
 }
 
 bool LogReader::feed(std::string_view bytes) {
-    // The part of the store that the usual records change is held apart for the whole chunk,
-    // put back at its end and around every line read one by one.
-    detail::HeldState state = detail::takeState(store_);
+    // The part of the store that the usual records change is held apart while stretches of lines
+    // that all end alike are read (taken from the store before the first of them, put back
+    // before any line read one by one and at the end of the chunk): a log whose lines end in
+    // mixed ways, read one by one, does not take it for each line.
+    detail::HeldState state;
+    bool held = false;
+    bool inStretch = false;
+    const auto putBack = [this, &state, &held] {
+        if (held) {
+            held = false;
+            detail::putState(store_, state);
+        }
+    };
     bool more;
     try {
         more = lines_.feed(
             bytes,
-            [this, &state](std::string_view line, std::uint64_t colonBits) {
-                detail::putState(store_, state);
-                processLine(store_, line, colonBits);
-                state = detail::takeState(store_);
-            },
-            [this, &state](const LineStretch& lines, auto&& oddEnd) {
-                return readStretch(store_, state, lines, oddEnd);
+            [this, &state, &inStretch, &putBack](std::string_view line, std::uint64_t colonBits)
+                RUK_FORCE_INLINE_LAMBDA {
+                    if (!inStretch) {
+                        putBack();
+                        processLine(store_, line, colonBits);
+                        return;
+                    }
+                    // A line that a stretch hands back: read with the store as it stands then.
+                    detail::putState(store_, state);
+                    processLine(store_, line, colonBits);
+                    state = detail::takeState(store_);
+                },
+            [this, &state, &held, &inStretch](const LineStretch& lines, auto&& oddEnd) {
+                if (!held) {
+                    state = detail::takeState(store_);
+                    held = true;
+                }
+                inStretch = true;
+                const std::size_t stop = readStretch(store_, state, lines, oddEnd);
+                inStretch = false;
+                return stop;
             });
     } catch (...) {
-        putAfterFailure(store_, state);
+        if (held) {
+            putAfterFailure(store_, state);
+        }
         throw;
     }
-    detail::putState(store_, state);
+    putBack();
     return more;
 }
 
