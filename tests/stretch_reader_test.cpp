@@ -137,6 +137,21 @@ TEST(StretchReader, HandsBackWhatEndsInByte26) {
     EXPECT_EQ(store.codeField, "GE");
 }
 
+// Stretches whose lines all end alike among stretches whose lines do not (a line that ends in LF
+// alone now and then among lines that end in CR LF): the state held apart goes back to the store
+// before the lines read one by one, with games, cards and first players on the way.
+TEST(StretchReader, GoesFromStretchToLinesAndBack) {
+    std::string bytes;
+    for (int game = 0; game < 600; ++game) {
+        const std::string_view own = game % 3 == 0 ? "PM" : "RM";
+        const std::string_view end = game % 97 == 4 ? "\n" : "\r\n";
+        bytes += "1:EV:GC:" + std::to_string(game % 10) + "S;upCardView\r\n";
+        bytes += "2:EV:" + std::string(own) + ":1;colorCardView;1;1" + std::string(end);
+        bytes += "3:EV:GC:KD;targetCardView\r\n4:EV:RP:\r\n5:EV:GE:\r\n";
+    }
+    expectSameStore({{"a_CK.log", bytes + padding("\r\n")}, {"b_NK.log", bytes}}, "mixed");
+}
+
 // The last lines of a piece are read the plain way (the short way reads past a line's end):
 // nothing past the piece is read, with or without a final line end.
 TEST(StretchReader, ReadsNothingPastThePiece) {
