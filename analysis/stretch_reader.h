@@ -282,12 +282,6 @@ RUK_FORCE_INLINE std::size_t readStretch(Store& store, HeldState& state, const L
 
 } // namespace detail
 
-// Reads every line of `lines` into `store`, the part of it that the usual records change being
-// held in `state` meanwhile (see takeState and putState). A line that ends in byte 26 LF (where
-// they end in CR LF) is handed to oddEnd(offset, size) (its offset in the stretch and its size,
-// its LF excluded), which reads it from the store as putState leaves it, and returns false when
-// the input ends at it. Returns lines.size, or the offset of the line at which the input ended.
-// Throws as readRecord; `state` then holds what the lines read before left.
 namespace detail {
 
 template <bool endsInCrLf, class OddEnd>
@@ -297,8 +291,8 @@ std::size_t readStretchAnywhere(Store& store, HeldState& state, const LineStretc
 }
 
 #ifdef RUK_HAVE_AVX2_CHOICE
-// The same loop built for processors with BMI1 and BMI2, asked once: shifts by a count in any
-// register and the lowest mark cleared in one step, about a tenth fewer instructions a line.
+// The same loop built for processors with BMI1 and BMI2, asked once. Why: shifts by a count in
+// any register and the lowest mark cleared in one step spare instructions on every line.
 inline bool haveBmi2() noexcept {
     static const bool have =
         __builtin_cpu_supports("bmi") != 0 && __builtin_cpu_supports("bmi2") != 0;
@@ -313,8 +307,8 @@ readStretchWithBmi2(Store& store, HeldState& state, const LineStretch& lines, Od
 #endif
 
 template <bool endsInCrLf, class OddEnd>
-std::size_t readStretchAsBuilt(Store& store, HeldState& state, const LineStretch& lines,
-                               OddEnd& oddEnd) {
+std::size_t readStretchForThisProcessor(Store& store, HeldState& state, const LineStretch& lines,
+                                        OddEnd& oddEnd) {
 #ifdef RUK_HAVE_AVX2_CHOICE
     if (haveBmi2()) {
         return readStretchWithBmi2<endsInCrLf>(store, state, lines, oddEnd);
@@ -325,11 +319,17 @@ std::size_t readStretchAsBuilt(Store& store, HeldState& state, const LineStretch
 
 } // namespace detail
 
+// Reads every line of `lines` into `store`, the part of it that the usual records change being
+// held in `state` meanwhile (see takeState and putState). A line that ends in byte 26 LF (where
+// they end in CR LF) is handed to oddEnd(offset, size) (its offset in the stretch and its size,
+// its LF excluded), which reads it from the store as putState leaves it, and returns false when
+// the input ends at it. Returns lines.size, or the offset of the line at which the input ended.
+// Throws as readRecord; `state` then holds what the lines read before left.
 template <class OddEnd>
 std::size_t readStretch(Store& store, detail::HeldState& state, const LineStretch& lines,
                         OddEnd&& oddEnd) {
-    return lines.crlf ? detail::readStretchAsBuilt<true>(store, state, lines, oddEnd)
-                      : detail::readStretchAsBuilt<false>(store, state, lines, oddEnd);
+    return lines.crlf ? detail::readStretchForThisProcessor<true>(store, state, lines, oddEnd)
+                      : detail::readStretchForThisProcessor<false>(store, state, lines, oddEnd);
 }
 
 } // namespace ruk
