@@ -174,51 +174,37 @@ void DealTable::setElsewhere(std::size_t game, DealCell cell, std::string_view t
 }
 
 void DealTable::setCards(std::size_t game, const std::uint32_t* cards, unsigned dealt) {
-    static_assert(sizeof(Cell) == sizeof(std::uint32_t));
-    const auto cellOf = [cards](std::size_t c) {
-        Cell cell;
-        std::memcpy(&cell, &cards[c], sizeof cell);
-        return cell;
-    };
     // The cards of a game that has no row yet, nearly always: its row and cards made at once.
     if (game == rows_.size() && cards_.size() < UINT32_MAX) {
         cards_.makeRoom(); // first, so that a row never points at cards that are not there
-        rows_.makeRoom();
-        Cards& row_cards = cards_.appendForOverwrite();
-        for (std::size_t c = 0; c < row_cards.size(); ++c) {
-            row_cards[c] = (dealt >> c & 1) != 0 ? cellOf(c) : Cell{};
-        }
         Row& row = rows_.appendForOverwrite();
         row.player = Cell{};
-        row.card = static_cast<std::uint32_t>(cards_.size());
-        open_.game = game;
+        row.card = 0;
+        fillCards(row, cards, dealt);
+        open_.game = game; // the game's other cards follow
         open_.row = &row;
-        open_.cards = &row_cards;
+        open_.cards = &cards_.back();
         return;
     }
     for (std::size_t c = 0; c < 6; ++c) {
         if ((dealt >> c & 1) != 0) {
-            const Cell cell = cellOf(c);
+            const Cell cell = cellOfWord(cards[c]);
             set(game, static_cast<DealCell>(c), std::string_view(cell.text, cell.tag - 1u));
         }
     }
 }
 
 void DealTable::fillCards(Row& row, const std::uint32_t* cards, unsigned dealt) noexcept {
+    static_assert(sizeof(Cell) == sizeof(std::uint32_t));
     Cards& rowCards = cards_.appendForOverwrite();
     if (dealt == 0x3f) {
         std::memcpy(rowCards.data(), cards, sizeof rowCards);
     } else {
         for (std::size_t c = 0; c < rowCards.size(); ++c) {
-            const std::uint32_t word = (dealt >> c & 1) != 0 ? cards[c] : 0;
-            std::memcpy(&rowCards[c], &word, sizeof word);
+            rowCards[c] = (dealt >> c & 1) != 0 ? cellOfWord(cards[c]) : Cell{};
         }
     }
     row.card = static_cast<std::uint32_t>(cards_.size());
-    // Why here: a game's end is nearly always the last write of its row (see setPlayer).
-    if (dealt == 0x3f && rows_.size() == completeRows_.n + 1) {
-        ++completeRows_.n;
-    }
 }
 
 void DealTable::fileGameElsewhere(std::size_t game, const std::uint32_t* cards, unsigned dealt,
@@ -234,14 +220,12 @@ void DealTable::fileGameElsewhere(std::size_t game, const std::uint32_t* cards, 
                 Cards& rowCards = cards_[row.card - 1];
                 for (std::size_t c = 0; c < rowCards.size(); ++c) {
                     if ((dealt >> c & 1) != 0) {
-                        std::memcpy(&rowCards[c], &cards[c], sizeof cards[c]);
+                        rowCards[c] = cellOfWord(cards[c]);
                     }
                 }
             }
-            std::memcpy(&row.player, &player, sizeof player);
-            if ((player >> 24) == 1 && game >= playersEmptyBelow_) { // an empty first player
-                playersEmptyBelow_ = game + 1;
-            }
+            row.player = cellOfWord(player);
+            notePlayer(game, row.player.tag == 1);
             if (game == completeRows_.n && complete(game)) {
                 ++completeRows_.n;
             }
@@ -251,8 +235,7 @@ void DealTable::fileGameElsewhere(std::size_t game, const std::uint32_t* cards, 
     if (dealt != 0) {
         setCards(game, cards, dealt);
     }
-    Cell cell;
-    std::memcpy(&cell, &player, sizeof cell);
+    const Cell cell = cellOfWord(player);
     setPlayer(game, std::string_view(cell.text, cell.tag - 1u));
 }
 

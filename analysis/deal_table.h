@@ -135,14 +135,17 @@ public:
                 cards_.makeRoom();
             }
             Row& row = rows_.appendForOverwrite();
-            std::memcpy(&row.player, &player, sizeof player);
+            row.player = cellOfWord(player);
             row.card = 0;
             if (dealt != 0) {
                 fillCards(row, cards, dealt);
+                // Why here: a game's end is nearly always the last write of its row (see
+                // setPlayer).
+                if (dealt == 0x3f && game == completeRows_.n) {
+                    ++completeRows_.n;
+                }
             }
-            if ((player >> 24) == 1 && game >= playersEmptyBelow_) { // an empty first player
-                playersEmptyBelow_ = game + 1;
-            }
+            notePlayer(game, row.player.tag == 1);
             return;
         }
         fileGameElsewhere(game, cards, dealt, player);
@@ -255,22 +258,18 @@ private:
         return cell;
     }
     // held(text) for a text whose first four bytes may be read (it is followed by more bytes).
+    // Why: one read and a mask (shortCell), where held() picks each byte by the size.
     static Cell heldFromWord(std::string_view text) noexcept {
-        if constexpr (std::endian::native == std::endian::little) {
-            // Why: one read and a mask, where held() picks each byte by the size.
-            std::uint32_t word;
-            std::memcpy(&word, text.data(), sizeof word);
-            const auto n = static_cast<std::uint32_t>(text.size());
-            word = (word & ((std::uint32_t{1} << (8 * n)) - 1)) | (n + 1) << 24;
-            Cell cell;
-            std::memcpy(&cell, &word, sizeof cell);
-            return cell;
-        } else {
-            return held(text);
-        }
+        return cellOfWord(shortCell(text.data(), text.size()));
+    }
+    static Cell cellOfWord(std::uint32_t word) noexcept {
+        Cell cell;
+        std::memcpy(&cell, &word, sizeof cell);
+        return cell;
     }
     void setElsewhere(std::size_t game, DealCell cell, std::string_view text);
-    // The cards of a row just made (row.card 0), with room for them made.
+    // The cards of a row just made (row.card 0), with room for them made: the cells of `dealt`
+    // from `cards`, the others not written.
     void fillCards(Row& row, const std::uint32_t* cards, unsigned dealt) noexcept;
     void fileGameElsewhere(std::size_t game, const std::uint32_t* cards, unsigned dealt,
                            std::uint32_t player);
@@ -298,7 +297,10 @@ private:
     }
     // Keeps playersEmptyBelow_ for a text written into the first-player cell of `game`.
     void notePlayer(std::size_t game, std::string_view text) noexcept {
-        if (text.empty() && game >= playersEmptyBelow_) {
+        notePlayer(game, text.empty());
+    }
+    void notePlayer(std::size_t game, bool empty) noexcept {
+        if (empty && game >= playersEmptyBelow_) {
             playersEmptyBelow_ = game + 1;
         }
     }
