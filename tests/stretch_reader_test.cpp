@@ -152,6 +152,26 @@ TEST(StretchReader, GoesFromStretchToLinesAndBack) {
     expectSameStore({{"a_CK.log", bytes + padding("\r\n")}, {"b_NK.log", bytes}}, "mixed");
 }
 
+// Lines of every length from short to longer than a stretch's 64-byte windows of marks, starting
+// at every offset of a byte of marks, between usual records: each line found whole, up to its
+// own line end. The lines after the long ones have an empty first field, so that a line end
+// found a byte late shifts their fields.
+TEST(StretchReader, FindsTheEndsOfLongLines) {
+    for (const std::string_view end : {"\n", "\r\n"}) {
+        std::string bytes;
+        for (std::size_t size = 0; size < 150; ++size) {
+            const std::string e(end);
+            bytes += "1:EV:GC:" + std::string(size % 4, '7') + "S;upCardView" + e;
+            bytes += "2:EV:PM:1;colorCardView;" + std::string(size, '1') + e;
+            bytes += ":EV:RM:" + std::string(size, '2') + ";targetCardView" + e;
+            bytes += ":EV:GE:" + e;
+        }
+        bytes += padding(end);
+        expectSameStore({{"a_CK.log", bytes}}, end.size() == 1 ? "LF" : "CR LF");
+        EXPECT_EQ(read({{"a_CK.log", bytes}}, true).gameCount, 150);
+    }
+}
+
 // The last lines of a piece are read the plain way (the short way reads past a line's end):
 // nothing past the piece is read, with or without a final line end.
 TEST(StretchReader, ReadsNothingPastThePiece) {
