@@ -16,7 +16,8 @@ void TextArena::startBlockFor(std::uint64_t size) {
         throw std::length_error("Text too long");
     }
     blocks_.reserve(k + 1);
-    auto block = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(first << k));
+    auto block = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(first << k) +
+                                                        readableFromStart);
     blocks_.resize(k + 1);
     blocks_[k] = std::move(block);
     block_ = blocks_[k].get();

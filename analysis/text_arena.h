@@ -56,6 +56,10 @@ public:
         return start;
     }
 
+    // Bytes that may be read from the first byte of any text appended on, past its end too (what
+    // they hold is unspecified): a short text may then be copied in moves of that size.
+    static constexpr std::size_t readableFromStart = 32;
+
     // The position just after the last text appended (0 before the first).
     std::uint64_t end() const noexcept { return end_; }
 
@@ -145,6 +149,8 @@ public:
             : list_(&list), ends_(list.ends_, first),
               left_(first < list.size() ? list.size() - first : 0),
               previous_(first > 0 && first <= list.size() ? list.ends_[first - 1] : 0) {}
+        // The next text (empty past the last one); TextArena::readableFromStart bytes may be
+        // read from the first byte of a text that is not empty.
         std::string_view next() noexcept {
             if (left_ == 0) {
                 return {};

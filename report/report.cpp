@@ -50,7 +50,9 @@ std::uint64_t bytesOfBlocks(const Store& store, std::size_t games, std::uint64_t
 // page backer ahead of itself.
 class Writer {
 public:
-    Writer(char* to, PageBacker& backer) noexcept : begin_(to), at_(to), backer_(backer) {}
+    // Into the `size` bytes at `to`, which the pieces fill exactly.
+    Writer(char* to, std::size_t size, PageBacker& backer) noexcept
+        : begin_(to), at_(to), end_(to + size), backer_(backer) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
@@ -63,6 +65,23 @@ public:
         copyShort(at_, s.data(), s.size());
         std::memcpy(at_ + s.size(), lineEnd.data(), lineEnd.size());
         at_ += s.size() + lineEnd.size();
+    }
+    // addLine(s) for a text of a TextList (from TextList::Reader::next).
+    void addListedLine(std::string_view s) noexcept {
+        // Why: a move line of up to 30 bytes goes in two 16-byte moves, whatever its size, where
+        // copyShort branches on its size, which changes from line to line. The bytes past the
+        // line are written over by the pieces after it, which fill the room to its end.
+        constexpr std::size_t wide = 32;
+        static_assert(TextArena::readableFromStart >= wide);
+        if (!s.empty() && s.size() <= wide - lineEnd.size() &&
+            static_cast<std::size_t>(end_ - at_) >= wide) {
+            std::memcpy(at_, s.data(), wide / 2);
+            std::memcpy(at_ + wide / 2, s.data() + wide / 2, wide / 2);
+            std::memcpy(at_ + s.size(), lineEnd.data(), lineEnd.size());
+            at_ += s.size() + lineEnd.size();
+        } else {
+            addLine(s);
+        }
     }
     // Where the next piece goes, to be written directly and then kept with commit(). Bytes
     // written past what is kept must be written over by later pieces of the same block.
@@ -84,6 +103,7 @@ private:
     static constexpr std::size_t reportEvery = 64 * 1024;
     char* const begin_;
     char* at_;
+    char* const end_;
     std::size_t nextReport_ = 0; // bytes written when the backer is told next
     PageBacker& backer_;
 };
@@ -140,7 +160,7 @@ void writeBlocks(const Store& store, std::size_t first, std::size_t end, Writer&
             out.add(lineEnd);
         }
         for (TextList::Reader& column : moves) {
-            out.addLine(column.next());
+            out.addListedLine(column.next());
         }
         out.add(lineEnd);
         out.endBlock();
@@ -169,7 +189,7 @@ void writeBlocksAt(const Store& store, std::size_t first, std::size_t end, char*
     // A report can be larger than its logs (twice their size for games of end records only),
     // and the first writes to its fresh pages cost as much as the writing itself.
     PageBacker backer(to, size, helper);
-    Writer writer(to, backer);
+    Writer writer(to, size, backer);
     writeBlocks(store, first, end, writer);
     assert(writer.at() == to + size);
 }
