@@ -171,7 +171,7 @@ inline std::uint64_t bitsFrom(const std::uint64_t* words, std::size_t at) noexce
 }
 
 // At least the 57 bits of `words` from bit `at` on (bit 0 of the result is bit `at`); the bits
-// above them are the ones that follow, or 0. The 8 bytes from byte at / 8 on must lie in `words`.
+// above them are unspecified. The 8 bytes from byte at / 8 on must lie in `words`.
 inline std::uint64_t nearBitsFrom(const std::uint64_t* words, std::size_t at) noexcept {
     if constexpr (std::endian::native == std::endian::little) {
         // Why: one unaligned load and one shift, where bitsFrom joins two words with three shifts.
@@ -181,16 +181,6 @@ inline std::uint64_t nearBitsFrom(const std::uint64_t* words, std::size_t at) no
     } else {
         return bitsFrom(words, at);
     }
-}
-
-// The first set bit of `words` from bit `at` on, which must exist.
-inline std::size_t nextBitFrom(const std::uint64_t* words, std::size_t at) noexcept {
-    std::size_t w = at / 64;
-    std::uint64_t bits = words[w] & (~std::uint64_t{0} << at % 64);
-    while (bits == 0) {
-        bits = words[++w];
-    }
-    return 64 * w + lowestBit(bits);
 }
 
 } // namespace ruk

@@ -184,6 +184,7 @@ RUK_FORCE_INLINE std::size_t readStretch(Store& store, HeldState& state, const L
                                          OddEnd& oddEnd) {
     constexpr std::size_t crlf = endsInCrLf ? 1 : 0;
     const char* const p = lines.bytes;
+    const auto* const colonBytes = reinterpret_cast<const unsigned char*>(lines.colon);
     // Lines that start from here on are read the plain way: the short way reads up to 128 bytes
     // from a line's start, whatever its length.
     const std::size_t shortUntil = lines.readable >= 128 ? lines.readable - 127 : 0;
@@ -210,70 +211,70 @@ RUK_FORCE_INLINE std::size_t readStretch(Store& store, HeldState& state, const L
         moves += size;
     };
 
-    std::size_t next = 0; // the next line's start
-    while (next < lines.size) {
-        // The line's LF from the marks at its start, as its colons: a branch per line that
-        // goes one way on all but long lines, where a loop over the words of marks leaves
-        // each word on a mispredicted branch.
-        const std::size_t from = next;
-        const std::uint64_t ends = nearBitsFrom(lines.lf, from);
-        const std::size_t at = ends != 0 ? from + lowestBit(ends) : nextBitFrom(lines.lf, from);
-        next = at + 1;
-        const char* const line = p + from;
-        const char* const end = p + at - crlf; // the end of the line's text
-        if (endsInCrLf && p[at - 1] != '\r') {
-            bool more = true;
-            call([&] { more = oddEnd(from, at - from); });
-            if (!more) {
-                return from;
+    std::size_t start = 0;
+    for (std::size_t w = 0; 64 * w < lines.size; ++w) {
+        for (std::uint64_t bits = lines.lf[w]; bits != 0; bits &= bits - 1) {
+            const std::size_t at = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+            const std::size_t from = start;
+            start = at + 1;
+            const char* const line = p + from;
+            const char* const end = p + at - crlf; // the end of the line's text
+            if (endsInCrLf && p[at - 1] != '\r') {
+                bool more = true;
+                call([&] { more = oddEnd(from, at - from); });
+                if (!more) {
+                    return from;
+                }
+                continue;
             }
-            continue;
-        }
-        if (from < shortUntil) {
-            // At least the 57 bits from the line's start are exact.
-            std::uint64_t colons = nearBitsFrom(lines.colon, from) | std::uint64_t{7} << 61;
-            // The first three colons (three more marks at the top, so that each scan finds
-            // one), the third one in the line and three bytes after the second.
-            const unsigned c0 = lowestBit(colons);
-            colons &= colons - 1;
-            const unsigned c1 = lowestBit(colons);
-            colons &= colons - 1;
-            const unsigned c2 = lowestBit(colons);
-            if (c2 <= 56 && line + c2 < end && c2 - c1 == 3 &&
-                quadAt(line + c0) != quadAt(":TF:")) {
-                const unsigned entry = codeByPair[pairAt(line + c1 + 1)];
-                const bool own = entry >= ownTurn;
-                const char* const data = line + c2 + 1;
-                unsigned first;
-                switch (static_cast<Does>(entry & (ownTurn - 1))) {
-                case Does::nothing:
-                    continue;
-                case Does::pass:
-                    turn(own, pairAt("P"), 1);
-                    continue;
-                case Does::end:
-                    call([&] { endGame(store, state); });
-                    continue;
-                case Does::move:
-                    if (const std::uint32_t view = viewAfter(data, end, first)) {
-                        turn(own, codeOfView(view), codeSizeOfView(view));
+            if (from < shortUntil) {
+                std::uint64_t colons; // at least the 57 bits from the line's start are exact
+                std::memcpy(&colons, colonBytes + from / 8, sizeof colons);
+                colons = colons >> from % 8 | std::uint64_t{7} << 61;
+                // The first three colons (three more marks at the top, so that each scan finds
+                // one), the third one in the line and three bytes after the second.
+                const unsigned c0 = lowestBit(colons);
+                colons &= colons - 1;
+                const unsigned c1 = lowestBit(colons);
+                colons &= colons - 1;
+                const unsigned c2 = lowestBit(colons);
+                if (c2 <= 56 && line + c2 < end && c2 - c1 == 3 &&
+                    quadAt(line + c0) != quadAt(":TF:")) {
+                    const unsigned entry = codeByPair[pairAt(line + c1 + 1)];
+                    const bool own = entry >= ownTurn;
+                    const char* const data = line + c2 + 1;
+                    unsigned first;
+                    switch (static_cast<Does>(entry & (ownTurn - 1))) {
+                    case Does::nothing:
                         continue;
-                    }
-                    break;
-                case Does::deal:
-                    if (const std::uint32_t view = viewAfter(data, end, first);
-                        view != 0 && first <= 3) {
-                        state.cards[cellOfView(view)] = DealTable::shortCell(data, first);
-                        state.dealt |= 1u << cellOfView(view);
+                    case Does::pass:
+                        turn(own, pairAt("P"), 1);
                         continue;
+                    case Does::end:
+                        call([&] { endGame(store, state); });
+                        continue;
+                    case Does::move:
+                        if (const std::uint32_t view = viewAfter(data, end, first)) {
+                            turn(own, codeOfView(view), codeSizeOfView(view));
+                            continue;
+                        }
+                        break;
+                    case Does::deal:
+                        if (const std::uint32_t view = viewAfter(data, end, first);
+                            view != 0 && first <= 3) {
+                            state.cards[cellOfView(view)] = DealTable::shortCell(data, first);
+                            state.dealt |= 1u << cellOfView(view);
+                            continue;
+                        }
+                        break;
                     }
-                    break;
                 }
             }
+            call([&] {
+                readPlainly(store, state,
+                            std::string_view(line, static_cast<std::size_t>(end - line)));
+            });
         }
-        call([&] {
-            readPlainly(store, state, std::string_view(line, static_cast<std::size_t>(end - line)));
-        });
     }
     state.moves = moves;
     return lines.size;
