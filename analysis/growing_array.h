@@ -9,6 +9,7 @@
 // - 1, so reading an element is a few arithmetic instructions and one indirection.
 #pragma once
 
+#include "analysis/pages_ahead.h"
 #include "platform/page_backing.h"
 
 #include <algorithm>
@@ -29,6 +30,9 @@ public:
     GrowingArray() = default;
     GrowingArray(GrowingArray&& other) noexcept { *this = std::move(other); }
     GrowingArray& operator=(GrowingArray&& other) noexcept {
+        ahead_.reset(); // before the segments it backs go
+        ahead_ = std::move(other.ahead_);
+        segmentBegin_ = std::exchange(other.segmentBegin_, nullptr);
         segments_ = std::move(other.segments_);
         other.segments_.clear();
         inUse_ = std::exchange(other.inUse_, 0);
@@ -104,6 +108,7 @@ public:
     // Empties the array but keeps its memory for the elements pushed next (pages already
     // touched stay so). Never throws.
     void clear() noexcept {
+        ahead_.reset();
         size_ = 0;
         inUse_ = 0;
         next_ = nullptr;
@@ -129,7 +134,9 @@ private:
     // Fresh memory of a large segment is backed a stretch at a time, just ahead of the elements
     // written: one call for a few pages costs less than a fault per page (a large part of the
     // time of a log of millions of short games), and what is backed but not yet written, at
-    // most a stretch, adds next to nothing to the memory in use.
+    // most a stretch, adds next to nothing to the memory in use. Where a second processor may
+    // help, a thread backs the segment a little ahead instead (PagesAhead), and the writer backs
+    // a stretch itself only when it catches up with it.
     static constexpr std::size_t backedSegment = std::size_t{4} << 20; // bytes, from this on
     static constexpr std::size_t backedStretch = std::size_t{16} << 10;
 
@@ -142,6 +149,18 @@ private:
     }
 
     void backStretch() noexcept {
+        if (ahead_ != nullptr) {
+            // What the thread has backed, up to where the writer should next say where it is.
+            const std::size_t written = static_cast<std::size_t>(end_ - segmentBegin_);
+            const std::size_t backed = ahead_->reached(written * sizeof(T)) / sizeof(T);
+            const std::size_t room = static_cast<std::size_t>(segmentEnd_ - segmentBegin_);
+            const std::size_t to =
+                std::min({backed, written + PagesAhead::report / sizeof(T), room});
+            if (to > written) {
+                end_ = segmentBegin_ + to;
+                return;
+            }
+        }
         T* const to = end_ + std::min<std::size_t>(backedStretch / sizeof(T),
                                                    static_cast<std::size_t>(segmentEnd_ - end_));
         platform::backPages(end_, static_cast<std::size_t>(to - end_) * sizeof(T));
@@ -155,21 +174,28 @@ private:
             // Default-initialised, not zeroed: the pages stay untouched until rows are written.
             segments_.push_back(std::make_unique_for_overwrite<T[]>(length));
         }
+        ahead_.reset(); // done with the segment before
         next_ = segments_[inUse_++].get();
+        segmentBegin_ = next_;
         segmentEnd_ = next_ + length;
         end_ = segmentEnd_;
         if (length * sizeof(T) >= backedSegment) {
             end_ = next_;
+            ahead_ = PagesAhead::start(reinterpret_cast<const char*>(next_), length * sizeof(T));
             backStretch();
         }
     }
 
     std::vector<std::unique_ptr<T[]>> segments_; // after clear(), more than are in use
     std::size_t inUse_ = 0;
-    T* next_ = nullptr;       // where the next element goes, in the last segment
-    T* end_ = nullptr;        // end of the part of the last segment that may be written now
-    T* segmentEnd_ = nullptr; // end of the last segment
+    T* segmentBegin_ = nullptr; // the last segment
+    T* next_ = nullptr;         // where the next element goes, in the last segment
+    T* end_ = nullptr;          // end of the part of the last segment that may be written now
+    T* segmentEnd_ = nullptr;   // end of the last segment
     std::size_t size_ = 0;
+    // Backs the last segment ahead of the writer, when it is large; declared last so that it
+    // stops before the segments go.
+    std::unique_ptr<PagesAhead> ahead_;
 };
 
 } // namespace ruk

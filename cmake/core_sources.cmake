@@ -21,6 +21,7 @@ set(RUK_ANALYSIS_SOURCES
   analysis/log_file.cpp
   analysis/log_reader.cpp
   analysis/move_table.cpp
+  analysis/pages_ahead.cpp
   analysis/parser.cpp
   analysis/stretch_reader.cpp
   analysis/record.cpp

@@ -2,15 +2,22 @@
 #include "analysis/store.h"
 #include "store_rows.h"
 
+#include "analysis/pages_ahead.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include <algorithm>
-
+#include <array>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace ruk {
 namespace {
@@ -103,6 +110,49 @@ TEST(GrowingArray, IndexesAcrossSegments) {
     }
     EXPECT_EQ(moved.back(), element(count - 1 + 7));
 }
+
+#if defined(__linux__)
+// The thread backs the pages a lead ahead of where the writer says it is and no further, so that
+// the memory in use stays close to what was written; pages found in memory with mincore.
+TEST(PagesAhead, BacksALeadAheadOfTheWriterAndNoFurther) {
+    constexpr std::size_t size = std::size_t{8} << 20;
+    constexpr std::size_t lead = PagesAhead::lead;
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* const map =
+        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    madvise(map, size, MADV_NOHUGEPAGE); // pages counted one by one
+    auto ahead = PagesAhead::start(static_cast<const char*>(map), size);
+    if (ahead == nullptr) {
+        munmap(map, size);
+        GTEST_SKIP() << "one processor, or no way to back pages ahead here";
+    }
+    const auto pagesInMemory = [&] {
+        std::vector<unsigned char> in(size / page);
+        EXPECT_EQ(mincore(map, size, in.data()), 0);
+        return static_cast<std::size_t>(
+            std::ranges::count_if(in, [](unsigned char c) { return (c & 1) != 0; }));
+    };
+    // What the thread has backed once it has gone as far as it should for `written`, polled for
+    // up to ten seconds.
+    const auto backedFor = [&](std::size_t written) {
+        const std::size_t goal = std::min(size, written + lead);
+        std::size_t backed = 0;
+        for (int i = 0; i < 10000 && (backed = ahead->reached(written)) < goal; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return backed;
+    };
+    for (const std::size_t written : {std::size_t{0}, std::size_t{3} << 20, size - lead / 2}) {
+        SCOPED_TRACE(written);
+        const std::size_t goal = std::min(size, written + lead);
+        EXPECT_EQ(backedFor(written), goal);
+        EXPECT_EQ(pagesInMemory(), goal / page);
+    }
+    ahead.reset(); // stopped and waited for, before its memory goes
+    EXPECT_EQ(munmap(map, size), 0);
+}
+#endif
 
 TEST(DealTable, CellsOfEveryLength) {
     DealTable table;

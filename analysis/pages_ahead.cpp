@@ -1,0 +1,82 @@
+#include "analysis/pages_ahead.h"
+
+#include "platform/page_backing.h"
+#include "platform/processors.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace ruk {
+
+namespace {
+// Pages backed in one call, between two looks at the writer.
+constexpr std::size_t step = std::size_t{64} << 10;
+} // namespace
+
+std::unique_ptr<PagesAhead> PagesAhead::start(const char* begin, std::size_t size) noexcept {
+    if (size == 0 || platform::processorsAvailable() < 2 || !platform::backPages(begin, 0)) {
+        return nullptr;
+    }
+    std::unique_ptr<PagesAhead> ahead(new (std::nothrow) PagesAhead(begin, size));
+    if (ahead == nullptr) {
+        return nullptr;
+    }
+    try {
+        ahead->thread_ = std::thread([a = ahead.get()] { a->run(); });
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+    return ahead;
+}
+
+PagesAhead::~PagesAhead() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+std::size_t PagesAhead::reached(std::size_t written) noexcept {
+    bool wake = false;
+    std::size_t backed = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        written_ = written;
+        wake = idle_;
+        backed = backed_;
+    }
+    if (wake) {
+        wake_.notify_one();
+    }
+    return backed;
+}
+
+void PagesAhead::run() noexcept {
+    std::size_t backed = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        const std::size_t target = std::min(size_, written_ + lead);
+        if (stop_ || backed >= size_) {
+            return;
+        }
+        if (backed >= target) {
+            idle_ = true;
+            wake_.wait(lock, [&] { return stop_ || written_ + lead > backed; });
+            idle_ = false;
+            continue;
+        }
+        const std::size_t to = std::min(target, backed + step);
+        lock.unlock();
+        const bool ok = platform::backPages(begin_ + backed, to - backed);
+        lock.lock();
+        if (!ok) {
+            return;
+        }
+        backed = to;
+        backed_ = backed;
+    }
+}
+
+} // namespace ruk
