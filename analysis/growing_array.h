@@ -29,6 +29,13 @@ template <class T, std::size_t First = 16> class GrowingArray {
 public:
     GrowingArray() = default;
     GrowingArray(GrowingArray&& other) noexcept { *this = std::move(other); }
+    ~GrowingArray() {
+        ahead_.reset();
+        // The large segments' pages given back on two threads: see platform::releasePages.
+        for (std::size_t k = 0; k < segments_.size(); ++k) {
+            platform::releasePages(segments_[k].get(), (First << k) * sizeof(T));
+        }
+    }
     GrowingArray& operator=(GrowingArray&& other) noexcept {
         ahead_.reset(); // before the segments it backs go
         ahead_ = std::move(other.ahead_);

@@ -15,4 +15,12 @@ namespace ruk::platform {
 // Never throws.
 bool backPages(const void* begin, std::size_t size) noexcept;
 
+// Gives the memory of a large buffer about to be freed back to the system now, on two threads:
+// every page that lies wholly within [begin, begin + size), whose bytes then read as zeros. Why:
+// freeing hundreds of MB costs the system a tenth of a second on some hosts, and about half that
+// on two processors; freeing the buffer itself then costs next to nothing. Only a matter of speed:
+// a buffer under 16 MB, a process that may use one processor only, or a system with no such call,
+// leaves the memory as it is. The memory must be this process's, writable. Never throws.
+void releasePages(void* begin, std::size_t size) noexcept;
+
 } // namespace ruk::platform

@@ -1,6 +1,10 @@
 #include "platform/page_backing.h"
 
+#include "platform/processors.h"
+
 #include <cstdint>
+#include <system_error>
+#include <thread>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -25,6 +29,32 @@ bool backPages(const void* begin, std::size_t size) noexcept {
     static_cast<void>(begin);
     static_cast<void>(size);
     return false;
+#endif
+}
+
+void releasePages(void* begin, std::size_t size) noexcept {
+#if defined(__linux__)
+    constexpr std::size_t minimum = std::size_t{16} << 20;
+    if (size < minimum || processorsAvailable() < 2) {
+        return; // freeing it costs the same then
+    }
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(begin) + size) & ~(page - 1);
+    const auto middle = (from + (to - from) / 2) & ~(page - 1);
+    const auto release = [](std::uintptr_t a, std::uintptr_t b) noexcept {
+        madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED);
+    };
+    try {
+        std::thread other(release, middle, to);
+        release(from, middle);
+        other.join();
+    } catch (const std::system_error&) {
+        // No thread: freeing it costs the same.
+    }
+#else
+    static_cast<void>(begin);
+    static_cast<void>(size);
 #endif
 }
 

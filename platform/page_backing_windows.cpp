@@ -7,4 +7,7 @@ bool backPages(const void*, std::size_t) noexcept {
     return false;
 }
 
+// Freeing a heap block gives its memory back as fast as anything would.
+void releasePages(void*, std::size_t) noexcept {}
+
 } // namespace ruk::platform
