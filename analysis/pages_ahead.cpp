@@ -4,7 +4,8 @@
 #include "platform/processors.h"
 
 #include <algorithm>
-#include <system_error>
+#include <exception>
+#include <new>
 
 namespace ruk {
 
@@ -23,7 +24,7 @@ std::unique_ptr<PagesAhead> PagesAhead::start(const char* begin, std::size_t siz
     }
     try {
         ahead->thread_ = std::thread([a = ahead.get()] { a->run(); });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) { // std::system_error, or std::bad_alloc for its state
         return nullptr;
     }
     return ahead;

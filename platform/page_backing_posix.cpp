@@ -3,7 +3,7 @@
 #include "platform/processors.h"
 
 #include <cstdint>
-#include <system_error>
+#include <exception>
 #include <thread>
 
 #include <sys/mman.h>
@@ -49,7 +49,7 @@ void releasePages(void* begin, std::size_t size) noexcept {
         std::thread other(release, middle, to);
         release(from, middle);
         other.join();
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) { // std::system_error, or std::bad_alloc for its state
         // No thread: freeing it costs the same.
     }
 #else
