@@ -112,6 +112,16 @@ public:
         return *next_++;
     }
 
+    // No more elements for now: the thread that backs the last segment ahead (if any) stops,
+    // and the pages it backed past the last element go back (PagesAhead::finish). Why: the
+    // memory then in use is what the elements take, as without the thread. Never throws.
+    void stopBackingAhead() noexcept {
+        if (ahead_ != nullptr) {
+            ahead_->finish(static_cast<std::size_t>(next_ - segmentBegin_) * sizeof(T));
+            ahead_.reset();
+        }
+    }
+
     // Empties the array but keeps its memory for the elements pushed next (pages already
     // touched stay so). Never throws.
     void clear() noexcept {

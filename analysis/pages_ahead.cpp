@@ -31,12 +31,26 @@ std::unique_ptr<PagesAhead> PagesAhead::start(const char* begin, std::size_t siz
 }
 
 PagesAhead::~PagesAhead() {
+    stop();
+}
+
+void PagesAhead::stop() noexcept {
+    if (!thread_.joinable()) {
+        return;
+    }
     {
         const std::lock_guard lock(mutex_);
         stop_ = true;
     }
     wake_.notify_one();
     thread_.join();
+}
+
+void PagesAhead::finish(std::size_t written) noexcept {
+    stop();
+    if (backed_ > written) {
+        platform::unbackPages(const_cast<char*>(begin_) + written, backed_ - written);
+    }
 }
 
 std::size_t PagesAhead::reached(std::size_t written) noexcept {

@@ -29,6 +29,10 @@ public:
 
     // Stops the thread and waits for it. Never throws.
     ~PagesAhead();
+    // The writer is done at `written` bytes for now: stops the thread, waits for it, and gives
+    // back the pages that it backed past them (platform::unbackPages), so that what the writer
+    // did not write costs no memory. Call nothing after it but the destructor. Never throws.
+    void finish(std::size_t written) noexcept;
     PagesAhead(const PagesAhead&) = delete;
     PagesAhead& operator=(const PagesAhead&) = delete;
 
@@ -40,6 +44,7 @@ public:
 private:
     PagesAhead(const char* begin, std::size_t size) noexcept : begin_(begin), size_(size) {}
     void run() noexcept;
+    void stop() noexcept;
 
     const char* const begin_;
     const std::size_t size_;

@@ -19,9 +19,7 @@ constexpr std::size_t readBufferSize = 256 * 1024;
 // holds a read buffer and the store of the log it reads ahead).
 constexpr unsigned maxThreads = 8;
 
-} // namespace
-
-void readLogs(Store& store, const std::vector<std::string>& paths) {
+void readAll(Store& store, const std::vector<std::string>& paths) {
     // Why threads: reading and interpreting a log takes one processor fully, and the logs of a
     // run are many and large; side by side they take about half the time on two processors.
     const auto threads = static_cast<unsigned>(
@@ -35,6 +33,16 @@ void readLogs(Store& store, const std::vector<std::string>& paths) {
         bool sawLine = false;
         readLogFile(store, path, std::span<char>(buffer.get(), readBufferSize), sawLine);
     }
+}
+
+} // namespace
+
+void readLogs(Store& store, const std::vector<std::string>& paths) {
+    readAll(store, paths);
+    // The store is complete: the pages given to its tables ahead of their rows, beyond the
+    // last ones, go back before the report takes its memory.
+    store.dealTable.stopBackingAhead();
+    store.moveTable.stopBackingAhead();
 }
 
 } // namespace ruk

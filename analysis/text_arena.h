@@ -208,6 +208,9 @@ public:
         ends_.appendForOverwrite() = bytes_.appendFitting(text);
     }
 
+    // See GrowingArray::stopBackingAhead. Never throws.
+    void stopBackingAhead() noexcept { ends_.stopBackingAhead(); }
+
 private:
     // push_back of a text that starts a later block, with room for its end made.
     void pushIntoNewBlock(std::string_view text);

@@ -15,6 +15,12 @@ namespace ruk::platform {
 // Never throws.
 bool backPages(const void* begin, std::size_t size) noexcept;
 
+// Gives the memory of every page that lies wholly within [begin, begin + size) back to the system
+// now; their bytes then read as zeros, and a later write gives them memory again. Only a matter of
+// memory: where the system has no such call, the memory stays as it is. The memory must be this
+// process's, writable. Never throws.
+void unbackPages(void* begin, std::size_t size) noexcept;
+
 // Gives the memory of a large buffer about to be freed back to the system now, on two threads:
 // every page that lies wholly within [begin, begin + size), whose bytes then read as zeros. Why:
 // freeing hundreds of MB costs the system a tenth of a second on some hosts, and about half that

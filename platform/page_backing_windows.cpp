@@ -7,6 +7,9 @@ bool backPages(const void*, std::size_t) noexcept {
     return false;
 }
 
+// A heap block's pages are given back when it is freed.
+void unbackPages(void*, std::size_t) noexcept {}
+
 // Freeing a heap block gives its memory back as fast as anything would.
 void releasePages(void*, std::size_t) noexcept {}
 

@@ -3,12 +3,14 @@
 #include "store_rows.h"
 
 #include "analysis/pages_ahead.h"
+#include "platform/processors.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <utility>
@@ -151,6 +153,44 @@ TEST(PagesAhead, BacksALeadAheadOfTheWriterAndNoFurther) {
     }
     ahead.reset(); // stopped and waited for, before its memory goes
     EXPECT_EQ(munmap(map, size), 0);
+}
+
+// Once the array grows no more, the pages backed past its last element go back, but for what its
+// writer backed itself (a stretch of 16 KB at most), so that the memory in use is what the
+// elements take.
+TEST(PagesAhead, PagesPastTheLastElementGoBack) {
+    if (platform::processorsAvailable() < 2) {
+        GTEST_SKIP() << "one processor: no thread backs pages ahead";
+    }
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    constexpr std::size_t segmentStart = 16 * ((std::size_t{1} << 15) - 1); // of 4 MB
+    constexpr std::size_t count = segmentStart + 100000;
+    GrowingArray<std::uint64_t> array;
+    for (std::size_t i = 0; i < count; ++i) {
+        array.push_back(i);
+    }
+    // The whole pages after the one that holds the last element, to the segment's end.
+    const auto after = (reinterpret_cast<std::uintptr_t>(&array.back()) / page + 1) * page;
+    const auto end =
+        (reinterpret_cast<std::uintptr_t>(&array[segmentStart]) + (std::size_t{4} << 20)) / page *
+        page;
+    const auto pagesInMemory = [&] {
+        std::vector<unsigned char> in((end - after) / page);
+        EXPECT_EQ(mincore(reinterpret_cast<void*>(after), end - after, in.data()), 0);
+        return static_cast<std::size_t>(
+            std::ranges::count_if(in, [](unsigned char c) { return (c & 1) != 0; }));
+    };
+    // The thread runs ahead of the writer: polled for up to ten seconds for what it backs.
+    for (int i = 0; i < 10000 && pagesInMemory() * page < PagesAhead::lead / 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    array.stopBackingAhead();
+    EXPECT_LE(pagesInMemory() * page, std::size_t{16} << 10);
+    for (std::size_t i = 0; i < count; i += 997) {
+        ASSERT_EQ(array[i], i);
+    }
+    array.push_back(count); // and it grows again
+    EXPECT_EQ(array.back(), count);
 }
 #endif
 
