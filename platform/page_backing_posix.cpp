@@ -52,16 +52,14 @@ void releasePages(void* begin, std::size_t size) noexcept {
     if (size < minimum || processorsAvailable() < 2) {
         return; // freeing it costs the same then
     }
+    // Halves that meet at a page's start, so that each gives back its own whole pages.
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
-    const auto to = (reinterpret_cast<std::uintptr_t>(begin) + size) & ~(page - 1);
-    const auto middle = (from + (to - from) / 2) & ~(page - 1);
-    const auto release = [](std::uintptr_t a, std::uintptr_t b) noexcept {
-        madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED);
-    };
+    char* const bytes = static_cast<char*>(begin);
+    const auto middle =
+        reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(bytes) + size / 2) & ~(page - 1));
     try {
-        std::thread other(release, middle, to);
-        release(from, middle);
+        std::thread other(unbackPages, middle, static_cast<std::size_t>(bytes + size - middle));
+        unbackPages(bytes, static_cast<std::size_t>(middle - bytes));
         other.join();
     } catch (const std::exception&) { // std::system_error, or std::bad_alloc for its state
         // No thread: freeing it costs the same.
