@@ -89,9 +89,9 @@ void merge(Store& run, Ahead& log) {
 class SideBySide {
 public:
     SideBySide(Store& store, const std::vector<std::string>& paths, unsigned threads)
-        : store_(store), paths_(paths), window_(threads), ahead_(paths.size()) {
-        // As many as there can be logs read ahead at once: one per thread, plus one that waits.
-        spareTables_.reserve(threads + 1);
+        : store_(store), paths_(paths), window_(threads + 1), ahead_(paths.size()) {
+        // As many as there can be logs taken and not yet merged at once, plus one.
+        spareTables_.reserve(window_ + 1);
     }
 
     void run(unsigned threads) {
@@ -267,6 +267,10 @@ private:
 
     Store& store_;
     const std::vector<std::string>& paths_;
+    // Logs that may be taken and not yet merged at once: one per thread, so that few stores of
+    // their own wait, and one more, so that a thread done with its log while the one before is
+    // still being read takes the next instead of waiting (the first logs of a run, whose stores
+    // get fresh memory, take up to twice as long as the others).
     const std::size_t window_;
 
     std::mutex mutex_;

@@ -29,4 +29,11 @@ void unbackPages(void* begin, std::size_t size) noexcept;
 // leaves the memory as it is. The memory must be this process's, writable. Never throws.
 void releasePages(void* begin, std::size_t size) noexcept;
 
+// Gives back to the system the pages of the memory that this process freed but that the C
+// library's heap still holds for later allocations (glibc keeps what its threads' heaps freed).
+// Why: after a phase that freed much of what it allocated, those pages would count in the
+// process's memory while nothing uses them. Only a matter of memory: where the C library has no
+// such call, nothing happens. Never throws.
+void trimHeap() noexcept;
+
 } // namespace ruk::platform

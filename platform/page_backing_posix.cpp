@@ -9,6 +9,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace ruk::platform {
 
 bool backPages(const void* begin, std::size_t size) noexcept {
@@ -67,6 +71,12 @@ void releasePages(void* begin, std::size_t size) noexcept {
 #else
     static_cast<void>(begin);
     static_cast<void>(size);
+#endif
+}
+
+void trimHeap() noexcept {
+#ifdef __GLIBC__
+    malloc_trim(0);
 #endif
 }
 

@@ -13,4 +13,7 @@ void unbackPages(void*, std::size_t) noexcept {}
 // Freeing a heap block gives its memory back as fast as anything would.
 void releasePages(void*, std::size_t) noexcept {}
 
+// The heap gives back what it can as blocks are freed.
+void trimHeap() noexcept {}
+
 } // namespace ruk::platform
