@@ -209,8 +209,28 @@ void DealTable::fillCards(Row& row, const std::uint32_t* cards, unsigned dealt) 
 
 void DealTable::fileGameElsewhere(std::size_t game, const std::uint32_t* cards, unsigned dealt,
                                   std::uint32_t player) {
-    // A row that an earlier log wrote, when logs are read one after the other: written over in
-    // place, all of its cards at once.
+    // A row with cards that an earlier log wrote, when logs are read one after the other, and
+    // all six cards dealt, as nearly always: its cards written over at once, and the row then
+    // complete. Why apart from the other cases: without their calls, this takes no registers to
+    // save, a third of its instructions (it runs for every game of every log after the first).
+    if (game < rows_.size() && dealt == 0x3f) {
+        Row& row = rows_[game];
+        if (row.card != 0) {
+            std::memcpy(cards_[row.card - 1].data(), cards, sizeof(Cards));
+            row.player = cellOfWord(player); // `player` has a tag: the cell is written
+            notePlayer(game, row.player.tag == 1);
+            if (game == completeRows_.n) {
+                ++completeRows_.n;
+            }
+            return;
+        }
+    }
+    fileGameAnyhow(game, cards, dealt, player);
+}
+
+void DealTable::fileGameAnyhow(std::size_t game, const std::uint32_t* cards, unsigned dealt,
+                               std::uint32_t player) {
+    // A row that an earlier log wrote: written over in place, all of its cards at once.
     if (game < rows_.size()) {
         Row& row = game + 1 == rows_.size() ? rows_.back() : rows_[game];
         if (row.card != 0 || dealt == 0) {

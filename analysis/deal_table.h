@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis/growing_array.h"
+#include "analysis/inlining.h"
 #include "analysis/text_arena.h"
 
 #include <algorithm>
@@ -280,6 +281,9 @@ private:
     void fillCards(Row& row, const std::uint32_t* cards, unsigned dealt) noexcept;
     void fileGameElsewhere(std::size_t game, const std::uint32_t* cards, unsigned dealt,
                            std::uint32_t player);
+    // fileGameElsewhere for any other case.
+    RUK_NO_INLINE void fileGameAnyhow(std::size_t game, const std::uint32_t* cards, unsigned dealt,
+                                      std::uint32_t player);
     // Makes row `game` the open row, if it exists and is not open already.
     void open(std::size_t game) noexcept {
         if (game == open_.game || game >= rows_.size()) {
