@@ -212,7 +212,7 @@ void DealTable::fileGameElsewhere(std::size_t game, const std::uint32_t* cards, 
     // A row with cards that an earlier log wrote, when logs are read one after the other, and
     // all six cards dealt, as nearly always: its cards written over at once, and the row then
     // complete. Why apart from the other cases: without their calls, this takes no registers to
-    // save, a third of its instructions (it runs for every game of every log after the first).
+    // save, a fifth of its instructions (it runs for every game of every log after the first).
     if (game < rows_.size() && dealt == 0x3f) {
         Row& row = rows_[game];
         if (row.card != 0) {
