@@ -26,17 +26,4 @@ void TextArena::startBlockFor(std::uint64_t size) {
     end_ = blockStart_;
 }
 
-void TextList::pushIntoNewBlock(std::string_view text) {
-    const std::uint64_t previous = bytes_.end(); // where the text before this one ended
-    if (skips_.capacity() == 0) {
-        skips_.reserve(maxSkips); // so that recording a skip never throws
-    }
-    const std::uint64_t start = bytes_.append(text);
-    if (start != previous) {
-        skips_.push_back(
-            {ends_.size(), (skips_.empty() ? 0 : skips_.back().unusedBefore) + start - previous});
-    }
-    ends_.push_back(start + text.size());
-}
-
 } // namespace ruk

@@ -20,8 +20,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -65,6 +67,8 @@ public:
 
     // Whether a text of `size` bytes goes right after the last one, in the same block.
     bool fits(std::size_t size) const noexcept { return size <= blockEnd_ - end_; }
+    // The position after the block being filled (0 before the first one).
+    std::uint64_t blockEnd() const noexcept { return blockEnd_; }
     // Copies in a text that fits; returns the position just after it. Never throws.
     std::uint64_t appendFitting(std::string_view text) noexcept {
         if (!text.empty()) { // before the first block, block_ is null
@@ -122,15 +126,35 @@ private:
 };
 
 // A list of texts appended one after the other, read by index: the move lines of one log's
-// games. Costs the texts' bytes plus eight bytes per text.
-class TextList {
+// games. Costs the texts' bytes plus four bytes per text.
+//
+// Why four: the end of each text is kept as its low bits only (type Low), with the few texts at
+// which the high bits change listed apart (the ends never decrease). Half the memory of full
+// ends, where that memory is a third of a store of short games.
+template <class Low> class BasicTextList {
+    static_assert(std::is_unsigned_v<Low> && sizeof(Low) < sizeof(std::uint64_t));
+    static constexpr int lowBits = 8 * sizeof(Low);
+
 public:
+    BasicTextList() = default;
+    // The list moved from is left empty, ready for new texts.
+    BasicTextList(BasicTextList&& other) noexcept { *this = std::move(other); }
+    BasicTextList& operator=(BasicTextList&& other) noexcept {
+        bytes_ = std::move(other.bytes_);
+        ends_ = std::move(other.ends_);
+        skips_ = std::exchange(other.skips_, {});
+        highs_ = std::exchange(other.highs_, {});
+        high_ = std::exchange(other.high_, 0);
+        limit_ = std::exchange(other.limit_, 0);
+        return *this;
+    }
+
     std::size_t size() const noexcept { return ends_.size(); }
 
     // Text i < size(). The view stays valid as long as the list (also after it is moved).
     std::string_view operator[](std::size_t i) const noexcept {
-        const std::uint64_t previous = i == 0 ? 0 : ends_[i - 1];
-        const std::uint64_t end = ends_[i];
+        const std::uint64_t previous = i == 0 ? 0 : endOf(i - 1);
+        const std::uint64_t end = endOf(i);
         if (end == previous) {
             return {};
         }
@@ -142,21 +166,32 @@ public:
     // it gives empty texts. Valid while the list is not changed or destroyed.
     class Reader {
     public:
-        explicit Reader(const TextList& list) noexcept
-            : list_(&list), ends_(list.ends_), left_(list.size()) {}
+        explicit Reader(const BasicTextList& list) noexcept : Reader(list, 0) {}
         // From text `first` on.
-        Reader(const TextList& list, std::size_t first) noexcept
+        Reader(const BasicTextList& list, std::size_t first) noexcept
             : list_(&list), ends_(list.ends_, first),
-              left_(first < list.size() ? list.size() - first : 0),
-              previous_(first > 0 && first <= list.size() ? list.ends_[first - 1] : 0) {}
+              previous_(first > 0 && first <= list.size() ? list.endOf(first - 1) : 0) {
+            // The high bits in force at text `first`, and the next text at which they change.
+            const auto& highs = list.highs_;
+            change_ = static_cast<std::size_t>(
+                std::upper_bound(highs.begin(), highs.end(), first,
+                                 [](std::size_t i, const High& h) { return i < h.text; }) -
+                highs.begin());
+            high_ = change_ == 0 ? 0 : highs[change_ - 1].high << lowBits;
+            const std::size_t count = first < list.size() ? list.size() - first : 0;
+            left_ = change_ < highs.size() ? std::min(count, highs[change_].text - first) : count;
+            later_ = count - left_;
+        }
         // The next text (empty past the last one); TextArena::readableFromStart bytes may be
         // read from the first byte of a text that is not empty.
         std::string_view next() noexcept {
-            if (left_ == 0) {
+            // Why left_ stops at each change of the high bits too: the one test a text costs
+            // anyway also finds those changes.
+            if (left_ == 0 && !takeChange()) {
                 return {};
             }
             --left_;
-            const std::uint64_t end = ends_.next();
+            const std::uint64_t end = high_ | ends_.next();
             const std::uint64_t previous = std::exchange(previous_, end);
             if (end == previous) {
                 return {};
@@ -172,10 +207,29 @@ public:
         }
 
     private:
-        const TextList* list_;
-        GrowingArray<std::uint64_t>::Reader ends_;
-        std::size_t left_;
+        // At the text where the high bits change next: takes them, and the texts up to the
+        // change after. False past the last text.
+        bool takeChange() noexcept {
+            if (later_ == 0) {
+                return false;
+            }
+            const auto& highs = list_->highs_;
+            high_ = highs[change_].high << lowBits;
+            const std::size_t text = highs[change_].text;
+            ++change_;
+            const std::size_t until = change_ < highs.size() ? highs[change_].text : list_->size();
+            left_ = std::min(until - text, later_);
+            later_ -= left_;
+            return true;
+        }
+
+        const BasicTextList* list_;
+        typename GrowingArray<Low>::Reader ends_;
         std::uint64_t previous_ = 0;
+        std::size_t change_ = 0; // the next entry of highs_ to take
+        std::size_t left_ = 0;   // texts to give before it is taken (or before the last one)
+        std::size_t later_ = 0;  // texts to give after those
+        std::uint64_t high_ = 0; // the high bits of the next ends, in place
         TextArena::Block block_; // the block of the last text read
     };
 
@@ -194,26 +248,56 @@ public:
             }
             unused = skip.unusedBefore;
         }
-        return ends_[count - 1] - unused;
+        return endOf(count - 1) - unused;
     }
 
     // Appends `text`. Throws as TextArena::append; the list is unchanged then. Inline for a
-    // text that fits in the current block: it runs for every game.
+    // text that fits in the current block with the same high bits: it runs for every game.
     void push_back(std::string_view text) {
         ends_.makeRoom(); // first, so that bytes are never appended without their end
-        if (!bytes_.fits(text.size())) {
-            pushIntoNewBlock(text);
+        if (text.size() > limit_ - bytes_.end()) {
+            pushAnyhow(text);
             return;
         }
-        ends_.appendForOverwrite() = bytes_.appendFitting(text);
+        ends_.appendForOverwrite() = static_cast<Low>(bytes_.appendFitting(text));
     }
 
     // See GrowingArray::stopBackingAhead. Never throws.
     void stopBackingAhead() noexcept { ends_.stopBackingAhead(); }
 
 private:
-    // push_back of a text that starts a later block, with room for its end made.
-    void pushIntoNewBlock(std::string_view text);
+    // The end of text i < size().
+    std::uint64_t endOf(std::size_t i) const noexcept {
+        const auto after =
+            std::upper_bound(highs_.begin(), highs_.end(), i,
+                             [](std::size_t j, const High& h) { return j < h.text; });
+        const std::uint64_t high = after == highs_.begin() ? 0 : std::prev(after)->high;
+        return high << lowBits | ends_[i];
+    }
+
+    // push_back of a text that starts a later block or whose end has other high bits, with room
+    // for its end made.
+    void pushAnyhow(std::string_view text) {
+        const std::uint64_t previous = bytes_.end(); // where the text before this one ended
+        if (skips_.capacity() == 0) {
+            skips_.reserve(maxSkips); // so that recording a skip never throws
+        }
+        if (highs_.size() == highs_.capacity()) {
+            highs_.reserve(highs_.size() + 16); // so that recording new high bits never throws
+        }
+        const std::uint64_t start = bytes_.append(text);
+        if (start != previous) {
+            skips_.push_back({ends_.size(), (skips_.empty() ? 0 : skips_.back().unusedBefore) +
+                                                start - previous});
+        }
+        const std::uint64_t end = start + text.size();
+        if (end >> lowBits != high_) {
+            high_ = end >> lowBits;
+            highs_.push_back({ends_.size(), high_});
+        }
+        ends_.appendForOverwrite() = static_cast<Low>(end);
+        limit_ = std::min(bytes_.blockEnd(), ((high_ + 1) << lowBits) - 1);
+    }
 
     // A text that starts past the end of the one before it (at the beginning of a later block),
     // and the positions left unused before it in all.
@@ -222,10 +306,22 @@ private:
         std::uint64_t unusedBefore;
     };
     static constexpr std::size_t maxSkips = 64; // one per block at most
+    // The first text whose end has these high bits (those before it have lower ones).
+    struct High {
+        std::size_t text;
+        std::uint64_t high;
+    };
 
     TextArena bytes_;
-    GrowingArray<std::uint64_t> ends_;
+    GrowingArray<Low> ends_;
     std::vector<Skip> skips_;
+    std::vector<High> highs_;
+    std::uint64_t high_ = 0; // the high bits of the last end
+    // The last position at which a text may end and go where push_back puts it inline: in the
+    // block being filled, with the high bits of the last end.
+    std::uint64_t limit_ = 0;
 };
+
+using TextList = BasicTextList<std::uint32_t>;
 
 } // namespace ruk

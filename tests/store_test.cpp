@@ -26,7 +26,14 @@ namespace {
 
 // Texts of every length from 0 to past several blocks, some far larger than the block they come
 // after: each is read back whole, also once many more were appended and the list was moved.
-TEST(TextList, KeepsEveryTextWholeAndInPlace) {
+// Also with ends kept in one byte, so that their high bits change thousands of times, now and
+// then by more than one at a text, as the store's four bytes would past 4 GB of texts.
+template <class List> class TextLists : public ::testing::Test {};
+using TextListTypes = ::testing::Types<TextList, BasicTextList<std::uint8_t>>;
+TYPED_TEST_SUITE(TextLists, TextListTypes);
+
+TYPED_TEST(TextLists, KeepEveryTextWholeAndInPlace) {
+    using TextList = TypeParam;
     TextList list;
     std::vector<std::string> texts;
     std::vector<std::string_view> views;
@@ -38,7 +45,7 @@ TEST(TextList, KeepsEveryTextWholeAndInPlace) {
     }
     const TextList moved = std::move(list);
     ASSERT_EQ(moved.size(), texts.size());
-    TextList::Reader reader(moved);
+    typename TextList::Reader reader(moved);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         ASSERT_EQ(moved[i], texts[i]) << i;
         ASSERT_EQ(views[i].data(), moved[i].data()) << "text " << i << " was moved";
@@ -48,7 +55,7 @@ TEST(TextList, KeepsEveryTextWholeAndInPlace) {
     // Read from any text on, as a report written in parts reads them: at a block's first text,
     // at one that moved on to a later block, and past the end.
     for (std::size_t first = 0; first <= texts.size() + 1; first += first < 40 ? 1 : 97) {
-        TextList::Reader from(moved, first);
+        typename TextList::Reader from(moved, first);
         for (std::size_t i = first; i < std::min(first + 60, texts.size()); ++i) {
             ASSERT_EQ(from.next(), texts[i]) << "from text " << first << ", text " << i;
         }
