@@ -1,8 +1,8 @@
 // The least that ruk-report must do for one log of end records, as a yardstick for run_bench.sh:
 // read the log in the same 256 KiB pieces and count its lines as `wc -l` does, write the store's
 // bytes for each game as the lines come (12 a game: the end of the game's move line and its
-// deal row), then fill a buffer of the report's size once, in two halves at once when THREADS is 2 or
-// more (as ruk-report writes a large report), and write it to standard output in one call. It
+// deal row), then fill a buffer of the report's size once, in two halves at once when THREADS is 2
+// or more (as ruk-report writes a large report), and write it to standard output in one call. It
 // holds the memory that ruk-report holds, and does none of the parsing and formatting.
 //
 // Usage: least-work LOG REPORT_BYTES THREADS [STORE_BYTES_PER_GAME]
