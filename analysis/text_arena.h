@@ -20,7 +20,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -65,8 +64,6 @@ public:
     // The position just after the last text appended (0 before the first).
     std::uint64_t end() const noexcept { return end_; }
 
-    // Whether a text of `size` bytes goes right after the last one, in the same block.
-    bool fits(std::size_t size) const noexcept { return size <= blockEnd_ - end_; }
     // The position after the block being filled (0 before the first one).
     std::uint64_t blockEnd() const noexcept { return blockEnd_; }
     // Copies in a text that fits; returns the position just after it. Never throws.
@@ -173,10 +170,7 @@ public:
               previous_(first > 0 && first <= list.size() ? list.endOf(first - 1) : 0) {
             // The high bits in force at text `first`, and the next text at which they change.
             const auto& highs = list.highs_;
-            change_ = static_cast<std::size_t>(
-                std::upper_bound(highs.begin(), highs.end(), first,
-                                 [](std::size_t i, const High& h) { return i < h.text; }) -
-                highs.begin());
+            change_ = list.highsAfter(first);
             high_ = change_ == 0 ? 0 : highs[change_ - 1].high << lowBits;
             const std::size_t count = first < list.size() ? list.size() - first : 0;
             left_ = change_ < highs.size() ? std::min(count, highs[change_].text - first) : count;
@@ -266,12 +260,17 @@ public:
     void stopBackingAhead() noexcept { ends_.stopBackingAhead(); }
 
 private:
+    // The first entry of highs_ for a text after text i.
+    std::size_t highsAfter(std::size_t i) const noexcept {
+        return static_cast<std::size_t>(
+            std::upper_bound(highs_.begin(), highs_.end(), i,
+                             [](std::size_t j, const High& h) { return j < h.text; }) -
+            highs_.begin());
+    }
     // The end of text i < size().
     std::uint64_t endOf(std::size_t i) const noexcept {
-        const auto after =
-            std::upper_bound(highs_.begin(), highs_.end(), i,
-                             [](std::size_t j, const High& h) { return j < h.text; });
-        const std::uint64_t high = after == highs_.begin() ? 0 : std::prev(after)->high;
+        const std::size_t after = highsAfter(i);
+        const std::uint64_t high = after == 0 ? 0 : highs_[after - 1].high;
         return high << lowBits | ends_[i];
     }
 
