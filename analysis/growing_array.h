@@ -10,11 +10,13 @@
 #pragma once
 
 #include "analysis/pages_ahead.h"
+#include "platform/large_pages.h"
 #include "platform/page_backing.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -46,6 +48,7 @@ public:
         next_ = std::exchange(other.next_, nullptr);
         end_ = std::exchange(other.end_, nullptr);
         segmentEnd_ = std::exchange(other.segmentEnd_, nullptr);
+        large_ = std::exchange(other.large_, {});
         size_ = std::exchange(other.size_, 0);
         return *this;
     }
@@ -113,12 +116,15 @@ public:
     }
 
     // No more elements for now: the thread that backs the last segment ahead (if any) stops,
-    // and the pages it backed past the last element go back (PagesAhead::finish). Why: the
-    // memory then in use is what the elements take, as without the thread. Never throws.
+    // and the pages it backed past the last element go back (PagesAhead::finish), as do those of
+    // a large page that the writer backed past it. Why: the memory then in use is what the
+    // elements take, as without them. Never throws.
     void stopBackingAhead() noexcept {
         if (ahead_ != nullptr) {
             ahead_->finish(static_cast<std::size_t>(next_ - segmentBegin_) * sizeof(T));
             ahead_.reset();
+        } else if (large_.asked() && segmentEnd_ > next_) {
+            platform::unbackPages(next_, static_cast<std::size_t>(segmentEnd_ - next_) * sizeof(T));
         }
     }
 
@@ -126,6 +132,7 @@ public:
     // touched stay so). Never throws.
     void clear() noexcept {
         ahead_.reset();
+        large_ = {};
         size_ = 0;
         inUse_ = 0;
         next_ = nullptr;
@@ -178,9 +185,14 @@ private:
                 return;
             }
         }
-        T* const to = end_ + std::min<std::size_t>(backedStretch / sizeof(T),
+        std::size_t bytes = backedStretch;
+        if (large_.granted()) { // backed whole at its first byte's write anyway: in one call
+            const auto at = reinterpret_cast<std::uintptr_t>(end_);
+            bytes = std::max(bytes, ((at | (platform::LargePages::pageSize - 1)) + 1 - at));
+        }
+        T* const to = end_ + std::min<std::size_t>(bytes / sizeof(T),
                                                    static_cast<std::size_t>(segmentEnd_ - end_));
-        platform::backPages(end_, static_cast<std::size_t>(to - end_) * sizeof(T));
+        large_.back(end_, static_cast<std::size_t>(to - end_) * sizeof(T));
         end_ = to;
     }
 
@@ -192,13 +204,16 @@ private:
             segments_.push_back(std::make_unique_for_overwrite<T[]>(length));
         }
         ahead_.reset(); // done with the segment before
+        large_ = {};
         next_ = segments_[inUse_++].get();
         segmentBegin_ = next_;
         segmentEnd_ = next_ + length;
         end_ = segmentEnd_;
         if (length * sizeof(T) >= backedSegment) {
             end_ = next_;
-            ahead_ = PagesAhead::start(reinterpret_cast<const char*>(next_), length * sizeof(T));
+            large_ = platform::LargePages(next_, length * sizeof(T));
+            ahead_ =
+                PagesAhead::start(reinterpret_cast<const char*>(next_), length * sizeof(T), large_);
             backStretch();
         }
     }
@@ -210,6 +225,7 @@ private:
     T* end_ = nullptr;          // end of the part of the last segment that may be written now
     T* segmentEnd_ = nullptr;   // end of the last segment
     std::size_t size_ = 0;
+    platform::LargePages large_; // of the last segment, when it is large enough
     // Backs the last segment ahead of the writer, when it is large; declared last so that it
     // stops before the segments go.
     std::unique_ptr<PagesAhead> ahead_;

@@ -14,11 +14,12 @@ namespace {
 constexpr std::size_t step = std::size_t{64} << 10;
 } // namespace
 
-std::unique_ptr<PagesAhead> PagesAhead::start(const char* begin, std::size_t size) noexcept {
+std::unique_ptr<PagesAhead> PagesAhead::start(const char* begin, std::size_t size,
+                                              const platform::LargePages& large) noexcept {
     if (size == 0 || platform::processorsAvailable() < 2 || !platform::backPages(begin, 0)) {
         return nullptr;
     }
-    std::unique_ptr<PagesAhead> ahead(new (std::nothrow) PagesAhead(begin, size));
+    std::unique_ptr<PagesAhead> ahead(new (std::nothrow) PagesAhead(begin, size, large));
     if (ahead == nullptr) {
         return nullptr;
     }
@@ -48,8 +49,10 @@ void PagesAhead::stop() noexcept {
 
 void PagesAhead::finish(std::size_t written) noexcept {
     stop();
-    if (backed_ > written) {
-        platform::unbackPages(const_cast<char*>(begin_) + written, backed_ - written);
+    // A large page is backed whole, past what backed_ says: then all the rest goes.
+    const std::size_t end = large_.asked() ? size_ : backed_;
+    if (end > written) {
+        platform::unbackPages(const_cast<char*>(begin_) + written, end - written);
     }
 }
 
@@ -84,7 +87,7 @@ void PagesAhead::run() noexcept {
         }
         const std::size_t to = std::min(target, backed + step);
         lock.unlock();
-        const bool ok = platform::backPages(begin_ + backed, to - backed);
+        const bool ok = large_.back(begin_ + backed, to - backed);
         lock.lock();
         if (!ok) {
             return;

@@ -7,6 +7,8 @@
 // writer, it never holds much more memory than the writer has used.
 #pragma once
 
+#include "platform/large_pages.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -24,14 +26,17 @@ public:
 
     // A thread backing the `size` bytes at `begin` (fresh memory of this process, writable) ahead
     // of their writer, when this system can back pages and the process may use a second
-    // processor; otherwise null. Never throws: without a thread the writer backs its pages alone.
-    static std::unique_ptr<PagesAhead> start(const char* begin, std::size_t size) noexcept;
+    // processor; otherwise null. `large` covers the same bytes, or none of them. Never throws:
+    // without a thread the writer backs its pages alone.
+    static std::unique_ptr<PagesAhead> start(const char* begin, std::size_t size,
+                                             const platform::LargePages& large = {}) noexcept;
 
     // Stops the thread and waits for it. Never throws.
     ~PagesAhead();
     // The writer is done at `written` bytes for now: stops the thread, waits for it, and gives
-    // back the pages that it backed past them (platform::unbackPages), so that what the writer
-    // did not write costs no memory. Call nothing after it but the destructor. Never throws.
+    // back the pages that it backed past them (platform::unbackPages; with large pages, all those
+    // past them), so that what the writer did not write costs no memory. Call nothing after it
+    // but the destructor. Never throws.
     void finish(std::size_t written) noexcept;
     PagesAhead(const PagesAhead&) = delete;
     PagesAhead& operator=(const PagesAhead&) = delete;
@@ -42,12 +47,14 @@ public:
     std::size_t reached(std::size_t written) noexcept;
 
 private:
-    PagesAhead(const char* begin, std::size_t size) noexcept : begin_(begin), size_(size) {}
+    PagesAhead(const char* begin, std::size_t size, const platform::LargePages& large) noexcept
+        : begin_(begin), size_(size), large_(large) {}
     void run() noexcept;
     void stop() noexcept;
 
     const char* const begin_;
     const std::size_t size_;
+    const platform::LargePages large_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::size_t written_ = 0; // as the writer said last

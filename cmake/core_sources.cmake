@@ -4,6 +4,7 @@
 set(RUK_PLATFORM_SOURCES
   platform/file_error.cpp
   platform/input_file.cpp
+  platform/large_pages.cpp
 )
 if(WIN32)
   list(APPEND RUK_PLATFORM_SOURCES platform/file_io_windows.cpp platform/save_signals_windows.cpp

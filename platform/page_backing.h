@@ -15,6 +15,15 @@ namespace ruk::platform {
 // Never throws.
 bool backPages(const void* begin, std::size_t size) noexcept;
 
+// Asks the system to give the fresh memory [begin, begin + size), both ends at a large page's
+// start (see platform::LargePages), large pages from now on, as its pages are first written or
+// backed. Returns false where the system has no large pages or refused. Never throws.
+bool askLargePages(void* begin, std::size_t size) noexcept;
+
+// Turns memory given to askLargePages back to small pages for the pages not yet backed. Never
+// throws.
+void askSmallPages(void* begin, std::size_t size) noexcept;
+
 // Gives the memory of every page that lies wholly within [begin, begin + size) back to the system
 // now; their bytes then read as zeros, and a later write gives them memory again. Only a matter of
 // memory: where the system has no such call, the memory stays as it is. The memory must be this

@@ -3,9 +3,11 @@
 #include "platform/processors.h"
 
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -33,6 +35,36 @@ bool backPages(const void* begin, std::size_t size) noexcept {
     static_cast<void>(begin);
     static_cast<void>(size);
     return false;
+#endif
+}
+
+bool askLargePages(void* begin, std::size_t size) noexcept {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Where the system gives none ("never"), asking would change nothing but the calls' cost.
+    static const bool available = [] {
+        char line[128] = {};
+        const int file = open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+        if (file < 0) {
+            return false;
+        }
+        const ssize_t got = read(file, line, sizeof line - 1);
+        close(file);
+        return got > 0 && std::strstr(line, "[never]") == nullptr;
+    }();
+    return available && madvise(begin, size, MADV_HUGEPAGE) == 0;
+#else
+    static_cast<void>(begin);
+    static_cast<void>(size);
+    return false;
+#endif
+}
+
+void askSmallPages(void* begin, std::size_t size) noexcept {
+#if defined(__linux__) && defined(MADV_NOHUGEPAGE)
+    madvise(begin, size, MADV_NOHUGEPAGE);
+#else
+    static_cast<void>(begin);
+    static_cast<void>(size);
 #endif
 }
 

@@ -7,6 +7,13 @@ bool backPages(const void*, std::size_t) noexcept {
     return false;
 }
 
+// Large pages need a right that a user's process seldom has, and memory of their own.
+bool askLargePages(void*, std::size_t) noexcept {
+    return false;
+}
+
+void askSmallPages(void*, std::size_t) noexcept {}
+
 // A heap block's pages are given back when it is freed.
 void unbackPages(void*, std::size_t) noexcept {}
 

@@ -20,6 +20,7 @@ PageBacker::PageBacker(const char* begin, std::size_t size, Helper helper) noexc
         own_ = size;
         return;
     }
+    large_ = platform::LargePages(const_cast<char*>(begin), size); // fresh memory, writable
     if (helper == Helper::fromTheEnd && platform::processorsAvailable() > 1) {
         try {
             thread_ = std::thread([this] { backFromTheEnd(); });
@@ -38,7 +39,7 @@ PageBacker::~PageBacker() {
 
 void PageBacker::backOwn() noexcept {
     const std::size_t to = std::min(own_ + step, low_.load(std::memory_order_relaxed));
-    if (to > own_ && !platform::backPages(begin_ + own_, to - own_)) {
+    if (to > own_ && !large_.back(begin_ + own_, to - own_)) {
         own_ = size_; // nothing to gain: stop asking
     } else {
         own_ = std::max(to, own_ + step);
@@ -54,7 +55,7 @@ void PageBacker::backFromTheEnd() noexcept {
             return;
         }
         const std::size_t from = low - step;
-        if (!platform::backPages(begin_ + from, step)) {
+        if (!large_.back(begin_ + from, step)) {
             return;
         }
         low = from;

@@ -2,6 +2,8 @@
 // writer takes fewer page faults of its own.
 #pragma once
 
+#include "platform/large_pages.h"
+
 #include <atomic>
 #include <cstddef>
 #include <thread>
@@ -16,8 +18,9 @@ public:
 
     // For the `size` bytes at `begin`, fresh memory about to be written in order from its start.
     // The writer backs a stretch ahead of itself as it goes; with `fromTheEnd` and a second
-    // processor, a thread backs the pages from the end down meanwhile, until the two meet. Small
-    // buffers are left as they are. Never throws.
+    // processor, a thread backs the pages from the end down meanwhile, until the two meet. Large
+    // buffers get large pages (platform::LargePages), small ones are left as they are. Never
+    // throws.
     PageBacker(const char* begin, std::size_t size, Helper helper) noexcept;
     // Waits for the thread. Never throws.
     ~PageBacker();
@@ -38,6 +41,7 @@ private:
 
     const char* begin_;
     std::size_t size_;
+    platform::LargePages large_;
     std::size_t own_ = 0;              // the writer has backed, or is past, everything below
     std::atomic<std::size_t> low_;     // the thread has backed everything from here on
     std::atomic<std::size_t> mine_{0}; // own_, for the thread

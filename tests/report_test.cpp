@@ -1,3 +1,4 @@
+#include "platform/large_pages.h"
 #include "platform/page_backing.h"
 #include "platform/processors.h"
 #include "report/page_backer.h"
@@ -191,9 +192,11 @@ TEST(Report, ManyMegabytesAreTheSameBytesAsBuiltLineByLine) {
 }
 
 // Backing pages keeps what they hold, wherever the range starts and ends within them, and the
-// backer leaves every byte to the writer however far ahead of it the backing runs.
+// backer leaves every byte to the writer however far ahead of it the backing runs, also in
+// large pages (a half of 12 MB is past their least).
 TEST(PageBacking, KeepsWhatThePagesHold) {
-    constexpr std::size_t size = std::size_t{12} << 20;
+    constexpr std::size_t size = std::size_t{24} << 20;
+    static_assert(size / 2 >= platform::LargePages::minimum);
     const auto buffer = std::make_unique_for_overwrite<char[]>(size);
     const auto byteAt = [](std::size_t i) { return static_cast<char>(i * 7 + i / 4096); };
     for (std::size_t i = 0; i < size / 2; ++i) {

@@ -3,6 +3,7 @@
 #include "store_rows.h"
 
 #include "analysis/pages_ahead.h"
+#include "platform/large_pages.h"
 #include "platform/processors.h"
 
 #include <gtest/gtest.h>
@@ -164,14 +165,20 @@ TEST(PagesAhead, BacksALeadAheadOfTheWriterAndNoFurther) {
 
 // Once the array grows no more, the pages backed past its last element go back, but for what its
 // writer backed itself (a stretch of 16 KB at most), so that the memory in use is what the
-// elements take.
-TEST(PagesAhead, PagesPastTheLastElementGoBack) {
-    if (platform::processorsAvailable() < 2) {
+// elements take: in a segment of 4 MB, backed ahead by a thread, and in one of 16 MB, given large
+// pages (where the system has them), each backed whole at its first write.
+class PagesPastTheLastElement : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(PagesPastTheLastElement, GoBack) {
+    const unsigned segment = GetParam();
+    const std::size_t segmentBytes = (std::size_t{16} << segment) * sizeof(std::uint64_t);
+    const bool thread = platform::processorsAvailable() > 1;
+    if (!thread && segmentBytes < platform::LargePages::minimum) {
         GTEST_SKIP() << "one processor: no thread backs pages ahead";
     }
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    constexpr std::size_t segmentStart = 16 * ((std::size_t{1} << 15) - 1); // of 4 MB
-    constexpr std::size_t count = segmentStart + 100000;
+    const std::size_t segmentStart = 16 * ((std::size_t{1} << segment) - 1);
+    const std::size_t count = segmentStart + 100000;
     GrowingArray<std::uint64_t> array;
     for (std::size_t i = 0; i < count; ++i) {
         array.push_back(i);
@@ -179,8 +186,7 @@ TEST(PagesAhead, PagesPastTheLastElementGoBack) {
     // The whole pages after the one that holds the last element, to the segment's end.
     const auto after = (reinterpret_cast<std::uintptr_t>(&array.back()) / page + 1) * page;
     const auto end =
-        (reinterpret_cast<std::uintptr_t>(&array[segmentStart]) + (std::size_t{4} << 20)) / page *
-        page;
+        (reinterpret_cast<std::uintptr_t>(&array[segmentStart]) + segmentBytes) / page * page;
     const auto pagesInMemory = [&] {
         std::vector<unsigned char> in((end - after) / page);
         EXPECT_EQ(mincore(reinterpret_cast<void*>(after), end - after, in.data()), 0);
@@ -188,7 +194,7 @@ TEST(PagesAhead, PagesPastTheLastElementGoBack) {
             std::ranges::count_if(in, [](unsigned char c) { return (c & 1) != 0; }));
     };
     // The thread runs ahead of the writer: polled for up to ten seconds for what it backs.
-    for (int i = 0; i < 10000 && pagesInMemory() * page < PagesAhead::lead / 2; ++i) {
+    for (int i = 0; thread && i < 10000 && pagesInMemory() * page < PagesAhead::lead / 2; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     array.stopBackingAhead();
@@ -199,6 +205,9 @@ TEST(PagesAhead, PagesPastTheLastElementGoBack) {
     array.push_back(count); // and it grows again
     EXPECT_EQ(array.back(), count);
 }
+
+// Segments 15 and 17: 4 and 16 MB of 8-byte elements.
+INSTANTIATE_TEST_SUITE_P(Segments, PagesPastTheLastElement, ::testing::Values(15u, 17u));
 #endif
 
 TEST(DealTable, CellsOfEveryLength) {
