@@ -9,6 +9,7 @@
 // - 1, so reading an element is a few arithmetic instructions and one indirection.
 #pragma once
 
+#include "analysis/inlining.h"
 #include "analysis/pages_ahead.h"
 #include "platform/large_pages.h"
 #include "platform/page_backing.h"
@@ -164,7 +165,9 @@ private:
     static constexpr std::size_t backedSegment = std::size_t{4} << 20; // bytes, from this on
     static constexpr std::size_t backedStretch = std::size_t{16} << 10;
 
-    void addRoom() {
+    // Out of line: it runs once a stretch, and inlined into every append it costs the line loop
+    // registers.
+    RUK_NO_INLINE void addRoom() {
         if (end_ != segmentEnd_) {
             backStretch();
         } else {
