@@ -56,20 +56,26 @@ bool DealTable::Reader::nextWithCards(const Row& row, ShortCells& cells, RowText
 
 std::uint64_t DealTable::bytesOfRows(std::size_t first, std::size_t end) const noexcept {
     end = std::min(end, rows_.size());
-    GrowingArray<Row>::Reader reader(rows_, first);
     std::uint64_t bytes = 0;
     const auto size = [this](const Cell& cell) -> std::uint64_t {
         return cell.tag < longTag ? shortSize(cell) : text(cell).size();
     };
-    for (std::size_t game = first; game < end; ++game) {
-        const Row& row = reader.next();
-        bytes += size(row.player);
-        if (row.card != 0) {
-            for (const Cell& card : cards_[row.card - 1]) {
-                bytes += size(card);
+    rows_.forEachRun(first, end, [&](const Row* row, const Row* runEnd) {
+        for (; row != runEnd; ++row) {
+            // A row of no card and a short first player, as every row of a log of game ends
+            // only: a few instructions, with no call.
+            if (row->card == 0 && row->player.tag < longTag) {
+                bytes += shortSize(row->player);
+                continue;
+            }
+            bytes += size(row->player);
+            if (row->card != 0) {
+                for (const Cell& card : cards_[row->card - 1]) {
+                    bytes += size(card);
+                }
             }
         }
-    }
+    });
     return bytes;
 }
 

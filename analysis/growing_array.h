@@ -100,6 +100,19 @@ public:
         const T* end_ = nullptr;
     };
 
+    // Calls f(from, to) for each run of elements first .. end - 1 (end <= size()) that lie one
+    // after the other in memory, in order. Why: a loop over a run needs no segment's end checked
+    // at each element.
+    template <class F> void forEachRun(std::size_t first, std::size_t end, F&& f) const {
+        while (first < end) {
+            const std::size_t k = segmentOf(first);
+            const std::size_t runEnd = std::min(end, segmentBegin(k + 1));
+            const T* const from = segments_[k].get() + (first - segmentBegin(k));
+            f(from, from + (runEnd - first));
+            first = runEnd;
+        }
+    }
+
     // Appends `value`. Throws std::bad_alloc only; the array is unchanged then.
     void push_back(const T& value) {
         makeRoom();

@@ -108,6 +108,23 @@ TEST(GrowingArray, IndexesAcrossSegments) {
         }
     }
     EXPECT_EQ(moved.back(), element(count + more - 1));
+    // The runs of a range give its elements in order, each run within one segment.
+    for (const auto& range : {std::pair<std::uint32_t, std::uint32_t>{0, 0},
+                              {0, 16},
+                              {15, 49},
+                              {1000, 2097200},
+                              {2097136, count + more}}) {
+        const std::uint32_t from = range.first;
+        const std::uint32_t to = range.second;
+        std::uint32_t next = from;
+        moved.forEachRun(from, to, [&](const Element* run, const Element* runEnd) {
+            ASSERT_LT(run, runEnd);
+            for (; run != runEnd; ++run, ++next) {
+                ASSERT_EQ(run, &moved[next]) << "from " << from << ", element " << next;
+            }
+        });
+        EXPECT_EQ(next, to) << "from " << from;
+    }
 
     moved.clear(); // emptied, its memory kept for what comes next
     EXPECT_EQ(moved.size(), 0u);
