@@ -27,18 +27,19 @@ std::string_view DealTable::text(const Cell& cell) const noexcept {
     return {longBytes_.at(t.position), static_cast<std::size_t>(t.size)};
 }
 
-bool DealTable::Reader::nextWithCards(const Row& row, ShortCells& cells, RowTexts& texts) noexcept {
+bool DealTable::Reader::nextWithCards(const DealTable& table, const Row& row, ShortCells& cells,
+                                      RowTexts& texts) noexcept {
     static constexpr Cards none{};
-    const Cards& cards = row.card != 0 ? table_->cards_[row.card - 1] : none;
+    const Cards& cards = row.card != 0 ? table.cards_[row.card - 1] : none;
     std::uint8_t tags = row.player.tag;
     for (std::size_t c = 0; c < cards.size(); ++c) {
         tags |= cards[c].tag;
     }
     if (tags >= longTag) {
         for (std::size_t c = 0; c < cards.size(); ++c) {
-            texts[c] = table_->text(cards[c]);
+            texts[c] = table.text(cards[c]);
         }
-        texts[firstPlayerCell] = table_->text(row.player);
+        texts[firstPlayerCell] = table.text(row.player);
         return false;
     }
     static_assert(sizeof(Cell) == 4);

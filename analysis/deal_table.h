@@ -225,7 +225,7 @@ public:
                     cells.cardless = true;
                     return true;
                 }
-                return nextWithCards(row, cells, texts);
+                return nextWithCards(*table_, row, cells, texts);
             }
             std::memset(&cells, 0, sizeof cells);
             cells.cardless = true;
@@ -233,7 +233,9 @@ public:
         }
 
     private:
-        bool nextWithCards(const Row& row, ShortCells& cells, RowTexts& texts) noexcept;
+        // Static, so that the reader's own state never leaves the registers of a loop over rows.
+        static bool nextWithCards(const DealTable& table, const Row& row, ShortCells& cells,
+                                  RowTexts& texts) noexcept;
 
         const DealTable* table_;
         GrowingArray<Row>::Reader rows_;

@@ -97,7 +97,6 @@ public:
             nextReport_ = written + reportEvery;
         }
     }
-    const char* at() const noexcept { return at_; }
 
 private:
     static constexpr std::size_t reportEvery = 64 * 1024;
@@ -108,17 +107,47 @@ private:
     PageBacker& backer_;
 };
 
-// Writes the blocks of games first .. end - 1. Throws std::bad_alloc only.
-void writeBlocks(const Store& store, std::size_t first, std::size_t end, Writer& out) {
-    const auto files = static_cast<std::size_t>(store.fileCount);
-    // The tables are walked in order with readers, one per log for the moves: cheaper than
-    // looking up each cell of millions.
-    DealTable::Reader deals(store.dealTable, first);
-    std::vector<TextList::Reader> moves;
-    moves.reserve(files);
-    for (std::size_t file = 0; file < files; ++file) {
-        moves.push_back(store.moveTable.reader(file, first));
+// The move lines' readers of a report, one per log. Why a class for one log: a reader held by
+// value, not in a vector, keeps its state in registers across a block.
+class OneColumn {
+public:
+    OneColumn(const Store& store, std::size_t first) noexcept
+        : reader_(store.moveTable.reader(0, first)) {}
+    template <class F> void forEach(F&& f) noexcept { f(reader_); }
+
+private:
+    TextList::Reader reader_;
+};
+
+class Columns {
+public:
+    Columns(const Store& store, std::size_t first) {
+        const auto files = static_cast<std::size_t>(store.fileCount);
+        readers_.reserve(files);
+        for (std::size_t file = 0; file < files; ++file) {
+            readers_.push_back(store.moveTable.reader(file, first));
+        }
     }
+    template <class F> void forEach(F&& f) noexcept {
+        for (TextList::Reader& reader : readers_) {
+            f(reader);
+        }
+    }
+
+private:
+    std::vector<TextList::Reader> readers_;
+};
+
+// Writes the blocks of games first .. end - 1 into the `size` bytes at `to`, which they fill
+// exactly, through `columns` (from game `first`). Returns the end of what it wrote.
+template <class MoveColumns>
+char* writeBlocks(const Store& store, std::size_t first, std::size_t end, MoveColumns& columns,
+                  char* to, std::size_t size, PageBacker& backer) noexcept {
+    // Why the writer is made here: an object of this function's own, its position can stay in
+    // a register, where one passed in would be stored back at every piece.
+    Writer out(to, size, backer);
+    // The rows are walked in order with a reader: cheaper than looking up each of millions.
+    DealTable::Reader deals(store.dealTable, first);
     DealTable::ShortCells shortCells;
     DealTable::RowTexts cells;
     for (std::size_t game = first; game < end; ++game) {
@@ -159,12 +188,11 @@ void writeBlocks(const Store& store, std::size_t first, std::size_t end, Writer&
             out.add(lineEnd);
             out.add(lineEnd);
         }
-        for (TextList::Reader& column : moves) {
-            out.addListedLine(column.next());
-        }
+        columns.forEach([&out](TextList::Reader& column) { out.addListedLine(column.next()); });
         out.add(lineEnd);
         out.endBlock();
     }
+    return out.room();
 }
 
 // Runs `here` on this thread and `beside` on another one, and returns once both are done; runs
@@ -189,9 +217,15 @@ void writeBlocksAt(const Store& store, std::size_t first, std::size_t end, char*
     // A report can be larger than its logs (twice their size for games of end records only),
     // and the first writes to its fresh pages cost as much as the writing itself.
     PageBacker backer(to, size, helper);
-    Writer writer(to, size, backer);
-    writeBlocks(store, first, end, writer);
-    assert(writer.at() == to + size);
+    [[maybe_unused]] char* written;
+    if (store.fileCount == 1) {
+        OneColumn column(store, first);
+        written = writeBlocks(store, first, end, column, to, size, backer);
+    } else {
+        Columns columns(store, first);
+        written = writeBlocks(store, first, end, columns, to, size, backer);
+    }
+    assert(written == to + size);
 }
 
 // The report of `blocks` games: the first half of them written on this thread, the second on
