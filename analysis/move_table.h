@@ -11,7 +11,7 @@ namespace ruk {
 
 // Rows are games, columns are logs: cell [game][file] holds the move line of that game as read
 // from that log. Every cell is empty until written. Each column keeps its move lines back to
-// back (TextList): a game costs its move codes plus four bytes in each log.
+// back (TextList): a game costs its move codes plus two bytes in each log.
 class MoveTable {
 public:
     // Columns that exist (later ones read as empty).

@@ -123,11 +123,12 @@ private:
 };
 
 // A list of texts appended one after the other, read by index: the move lines of one log's
-// games. Costs the texts' bytes plus four bytes per text.
+// games. Costs the texts' bytes plus two bytes per text (TextList).
 //
-// Why four: the end of each text is kept as its low bits only (type Low), with the few texts at
-// which the high bits change listed apart (the ends never decrease). Half the memory of full
-// ends, where that memory is a third of a store of short games.
+// Why two: the end of each text is kept as its low bits only (type Low), with the few texts at
+// which the high bits change listed apart (the ends never decrease): for move lines, one in every
+// 64 KB of moves. A quarter of the memory of full ends, where that memory is a third of a store
+// of short games.
 template <class Low> class BasicTextList {
     static_assert(std::is_unsigned_v<Low> && sizeof(Low) < sizeof(std::uint64_t));
     static constexpr int lowBits = 8 * sizeof(Low);
@@ -282,7 +283,9 @@ private:
             skips_.reserve(maxSkips); // so that recording a skip never throws
         }
         if (highs_.size() == highs_.capacity()) {
-            highs_.reserve(highs_.size() + 16); // so that recording new high bits never throws
+            // So that recording new high bits never throws; twice as many, so that a log of GBs
+            // of moves does not copy its list at every 64 KB.
+            highs_.reserve(std::max<std::size_t>(16, 2 * highs_.size()));
         }
         const std::uint64_t start = bytes_.append(text);
         if (start != previous) {
@@ -321,6 +324,6 @@ private:
     std::uint64_t limit_ = 0;
 };
 
-using TextList = BasicTextList<std::uint32_t>;
+using TextList = BasicTextList<std::uint16_t>;
 
 } // namespace ruk

@@ -1,6 +1,6 @@
 // The least that ruk-report must do for one log of end records, as a yardstick for run_bench.sh:
 // read the log in the same 256 KiB pieces and count its lines as `wc -l` does, write the store's
-// bytes for each game as the lines come (12 a game: the end of the game's move line and its
+// bytes for each game as the lines come (10 a game: the end of the game's move line and its
 // deal row), then fill a buffer of the report's size once, in two halves at once when THREADS is 2
 // or more (as ruk-report writes a large report), and write it to standard output in one call. It
 // holds the memory that ruk-report holds, and does none of the parsing and formatting.
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     }
     const std::size_t reportBytes = std::strtoull(argv[2], nullptr, 10);
     const bool twoThreads = std::atoi(argv[3]) > 1;
-    const std::size_t storePerGame = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 12;
+    const std::size_t storePerGame = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 10;
 
     const int fd = open(argv[1], O_RDONLY);
     struct stat status {};
