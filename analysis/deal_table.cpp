@@ -27,11 +27,12 @@ std::string_view DealTable::text(const Cell& cell) const noexcept {
     return {longBytes_.at(t.position), static_cast<std::size_t>(t.size)};
 }
 
-bool DealTable::Reader::nextWithCards(const DealTable& table, const Row& row, ShortCells& cells,
+bool DealTable::Reader::nextWithCards(const DealTable& table, const Cell& player,
+                                      std::uint32_t card, ShortCells& cells,
                                       RowTexts& texts) noexcept {
     static constexpr Cards none{};
-    const Cards& cards = row.card != 0 ? table.cards_[row.card - 1] : none;
-    std::uint8_t tags = row.player.tag;
+    const Cards& cards = card != 0 ? table.cards_[card - 1] : none;
+    std::uint8_t tags = player.tag;
     for (std::size_t c = 0; c < cards.size(); ++c) {
         tags |= cards[c].tag;
     }
@@ -39,7 +40,7 @@ bool DealTable::Reader::nextWithCards(const DealTable& table, const Row& row, Sh
         for (std::size_t c = 0; c < cards.size(); ++c) {
             texts[c] = table.text(cards[c]);
         }
-        texts[firstPlayerCell] = table.text(row.player);
+        texts[firstPlayerCell] = table.text(player);
         return false;
     }
     static_assert(sizeof(Cell) == 4);
@@ -49,32 +50,39 @@ bool DealTable::Reader::nextWithCards(const DealTable& table, const Row& row, Sh
     for (std::size_t c = 0; c < cards.size(); ++c) {
         cells.sizes[c] = shortSize(cards[c]);
     }
-    cells.sizes[firstPlayerCell] = shortSize(row.player);
+    cells.sizes[firstPlayerCell] = shortSize(player);
     std::memcpy(cells.bytes, cards.data(), sizeof cards);
-    std::memcpy(cells.bytes[firstPlayerCell], &row.player, sizeof row.player);
+    std::memcpy(cells.bytes[firstPlayerCell], &player, sizeof player);
     return true;
 }
 
 std::uint64_t DealTable::bytesOfRows(std::size_t first, std::size_t end) const noexcept {
-    end = std::min(end, rows_.size());
+    end = std::min(end, rows());
+    if (first >= end) {
+        return 0;
+    }
     std::uint64_t bytes = 0;
     const auto size = [this](const Cell& cell) -> std::uint64_t {
         return cell.tag < longTag ? shortSize(cell) : text(cell).size();
     };
-    rows_.forEachRun(first, end, [&](const Row* row, const Row* runEnd) {
-        for (; row != runEnd; ++row) {
-            // A row of no card and a short first player, as every row of a log of game ends
-            // only: a few instructions, with no call.
-            if (row->card == 0 && row->player.tag < longTag) {
-                bytes += shortSize(row->player);
-                continue;
-            }
-            bytes += size(row->player);
-            if (row->card != 0) {
-                for (const Cell& card : cards_[row->card - 1]) {
-                    bytes += size(card);
+    // The rows that may have cards, each with its entry of cardsOf_.
+    const std::size_t withCards = std::clamp(cardsOf_.size(), first, end);
+    GrowingArray<std::uint32_t>::Reader cardsOf(cardsOf_, first);
+    players_.forEachRun(first, withCards, [&](const Cell* player, const Cell* runEnd) {
+        for (; player != runEnd; ++player) {
+            bytes += size(*player);
+            if (const std::uint32_t card = cardsOf.next(); card != 0) {
+                for (const Cell& cell : cards_[card - 1]) {
+                    bytes += size(cell);
                 }
             }
+        }
+    });
+    // The rows of no card, as every row of a log of game ends only: a few instructions each,
+    // with no call for a short first player.
+    players_.forEachRun(withCards, end, [&](const Cell* player, const Cell* runEnd) {
+        for (; player != runEnd; ++player) {
+            bytes += player->tag < longTag ? shortSize(*player) : text(*player).size();
         }
     });
     return bytes;
@@ -82,48 +90,61 @@ std::uint64_t DealTable::bytesOfRows(std::size_t first, std::size_t end) const n
 
 DealTable::RowTexts DealTable::texts(std::size_t game) const noexcept {
     RowTexts out{};
-    if (game < rows_.size()) {
-        const Row& row = rows_[game];
-        if (row.card != 0) {
-            const Cards& cards = cards_[row.card - 1];
+    if (game < rows()) {
+        if (const std::uint32_t card = cardOf(game); card != 0) {
+            const Cards& cards = cards_[card - 1];
             for (std::size_t c = 0; c < cards.size(); ++c) {
                 out[c] = text(cards[c]);
             }
         }
-        out[firstPlayerCell] = text(row.player);
+        out[firstPlayerCell] = text(players_[game]);
     }
     return out;
 }
 
 std::string_view DealTable::cell(std::size_t game, DealCell cell) const noexcept {
-    if (game >= rows_.size() || cell > firstPlayerCell) {
+    if (game >= rows() || cell > firstPlayerCell) {
         return {};
     }
-    const Row& row = rows_[game];
     if (cell == firstPlayerCell) {
-        return text(row.player);
+        return text(players_[game]);
     }
-    return row.card == 0 ? std::string_view() : text(cards_[row.card - 1][cell]);
+    const std::uint32_t card = cardOf(game);
+    return card == 0 ? std::string_view() : text(cards_[card - 1][cell]);
+}
+
+void DealTable::addCardlessRows(std::size_t game) {
+    while (cardsOf_.size() < game) {
+        cardsOf_.push_back(0);
+    }
+}
+
+std::uint32_t& DealTable::cardEntry(std::size_t game) {
+    if (game < cardsOf_.size()) {
+        return game + 1 == cardsOf_.size() ? cardsOf_.back() : cardsOf_[game];
+    }
+    cardsOfUpTo(game);
+    return cardsOf_.appendForOverwrite() = 0;
 }
 
 DealTable::Cell& DealTable::cellFor(std::size_t game, DealCell cell) {
-    while (rows_.size() <= game) {
-        rows_.push_back(Row{});
+    while (rows() <= game) {
+        players_.push_back(Cell{});
     }
-    // The rows are written in order, nearly always the last one: no index to compute then.
-    Row& row = game + 1 == rows_.size() ? rows_.back() : rows_[game];
     if (cell == firstPlayerCell) {
-        return row.player;
+        // The rows are written in order, nearly always the last one: no index to compute then.
+        return game + 1 == rows() ? players_.back() : players_[game];
     }
-    if (row.card == 0) {
+    std::uint32_t& card = cardEntry(game);
+    if (card == 0) {
         if (cards_.size() >= UINT32_MAX) {
             throw std::length_error("Too many games");
         }
         cards_.push_back(Cards{});
-        row.card = static_cast<std::uint32_t>(cards_.size());
+        card = static_cast<std::uint32_t>(cards_.size());
     }
     // Likewise the cards of the last row are nearly always the last ones.
-    return (row.card == cards_.size() ? cards_.back() : cards_[row.card - 1])[cell];
+    return (card == cards_.size() ? cards_.back() : cards_[card - 1])[cell];
 }
 
 void DealTable::write(Cell& cell, std::string_view text) {
@@ -157,19 +178,20 @@ void DealTable::write(Cell& cell, std::string_view text) {
 
 void DealTable::setElsewhere(std::size_t game, DealCell cell, std::string_view text) {
     // The first card of the game in progress, nearly always: its row and cards begun at once.
-    if (game == rows_.size() && cell != firstPlayerCell && text.size() <= inlineBytes &&
+    if (game == rows() && cell != firstPlayerCell && text.size() <= inlineBytes &&
         cards_.size() < UINT32_MAX) {
         cards_.makeRoom(); // first, so that a row never points at cards that are not there
-        rows_.makeRoom();
+        cardsOfUpTo(game);
+        players_.makeRoom();
         // Written in place, field by field (see GrowingArray::appendForOverwrite).
         Cards& cards = cards_.appendForOverwrite();
         cards = Cards{};
         cards[cell] = held(text);
-        Row& row = rows_.appendForOverwrite();
-        row.player = Cell{};
-        row.card = static_cast<std::uint32_t>(cards_.size());
+        cardsOf_.appendForOverwrite() = static_cast<std::uint32_t>(cards_.size());
+        Cell& player = players_.appendForOverwrite();
+        player = Cell{};
         open_.game = game; // the game's other cards follow
-        open_.row = &row;
+        open_.player = &player;
         open_.cards = &cards;
         return;
     }
@@ -182,14 +204,14 @@ void DealTable::setElsewhere(std::size_t game, DealCell cell, std::string_view t
 
 void DealTable::setCards(std::size_t game, const std::uint32_t* cards, unsigned dealt) {
     // The cards of a game that has no row yet, nearly always: its row and cards made at once.
-    if (game == rows_.size() && cards_.size() < UINT32_MAX) {
+    if (game == rows() && cards_.size() < UINT32_MAX) {
         cards_.makeRoom(); // first, so that a row never points at cards that are not there
-        Row& row = rows_.appendForOverwrite();
-        row.player = Cell{};
-        row.card = 0;
-        fillCards(row, cards, dealt);
+        cardsOfUpTo(game);
+        Cell& player = players_.appendForOverwrite();
+        player = Cell{};
+        fillCards(cards, dealt);
         open_.game = game; // the game's other cards follow
-        open_.row = &row;
+        open_.player = &player;
         open_.cards = &cards_.back();
         return;
     }
@@ -201,7 +223,7 @@ void DealTable::setCards(std::size_t game, const std::uint32_t* cards, unsigned 
     }
 }
 
-void DealTable::fillCards(Row& row, const std::uint32_t* cards, unsigned dealt) noexcept {
+void DealTable::fillCards(const std::uint32_t* cards, unsigned dealt) noexcept {
     static_assert(sizeof(Cell) == sizeof(std::uint32_t));
     Cards& rowCards = cards_.appendForOverwrite();
     if (dealt == 0x3f) {
@@ -211,7 +233,7 @@ void DealTable::fillCards(Row& row, const std::uint32_t* cards, unsigned dealt) 
             rowCards[c] = (dealt >> c & 1) != 0 ? cellOfWord(cards[c]) : Cell{};
         }
     }
-    row.card = static_cast<std::uint32_t>(cards_.size());
+    cardsOf_.appendForOverwrite() = static_cast<std::uint32_t>(cards_.size());
 }
 
 void DealTable::fileGameElsewhere(std::size_t game, const std::uint32_t* cards, unsigned dealt,
@@ -220,12 +242,13 @@ void DealTable::fileGameElsewhere(std::size_t game, const std::uint32_t* cards, 
     // all six cards dealt, as nearly always: its cards written over at once, and the row then
     // complete. Why apart from the other cases: without their calls, this takes no registers to
     // save, a fifth of its instructions (it runs for every game of every log after the first).
-    if (game < rows_.size() && dealt == 0x3f) {
-        Row& row = rows_[game];
-        if (row.card != 0) {
-            std::memcpy(cards_[row.card - 1].data(), cards, sizeof(Cards));
-            row.player = cellOfWord(player); // `player` has a tag: the cell is written
-            notePlayer(game, row.player.tag == 1);
+    if (game < cardsOf_.size() && dealt == 0x3f) {
+        const std::uint32_t card = cardsOf_[game];
+        if (card != 0) {
+            std::memcpy(cards_[card - 1].data(), cards, sizeof(Cards));
+            Cell& cell = players_[game];
+            cell = cellOfWord(player); // `player` has a tag: the cell is written
+            notePlayer(game, cell.tag == 1);
             if (game == completeRows_.n) {
                 ++completeRows_.n;
             }
@@ -238,21 +261,22 @@ void DealTable::fileGameElsewhere(std::size_t game, const std::uint32_t* cards, 
 void DealTable::fileGameAnyhow(std::size_t game, const std::uint32_t* cards, unsigned dealt,
                                std::uint32_t player) {
     // A row that an earlier log wrote: written over in place, all of its cards at once.
-    if (game < rows_.size()) {
-        Row& row = game + 1 == rows_.size() ? rows_.back() : rows_[game];
-        if (row.card != 0 || dealt == 0) {
+    if (game < rows()) {
+        const std::uint32_t card = cardOf(game);
+        if (card != 0 || dealt == 0) {
             if (dealt == 0x3f) {
-                std::memcpy(cards_[row.card - 1].data(), cards, sizeof(Cards));
+                std::memcpy(cards_[card - 1].data(), cards, sizeof(Cards));
             } else if (dealt != 0) {
-                Cards& rowCards = cards_[row.card - 1];
+                Cards& rowCards = cards_[card - 1];
                 for (std::size_t c = 0; c < rowCards.size(); ++c) {
                     if ((dealt >> c & 1) != 0) {
                         rowCards[c] = cellOfWord(cards[c]);
                     }
                 }
             }
-            row.player = cellOfWord(player);
-            notePlayer(game, row.player.tag == 1);
+            Cell& cell = game + 1 == rows() ? players_.back() : players_[game];
+            cell = cellOfWord(player);
+            notePlayer(game, cell.tag == 1);
             if (game == completeRows_.n && complete(game)) {
                 ++completeRows_.n;
             }
@@ -270,7 +294,8 @@ void DealTable::clear() noexcept {
     open_.game = OpenRow::none;
     completeRows_.n = 0;
     playersEmptyBelow_ = 0;
-    rows_.clear();
+    players_.clear();
+    cardsOf_.clear();
     cards_.clear();
     longTexts_.clear();
     longBytes_ = TextArena(); // long texts are rare: their blocks are not kept
@@ -283,11 +308,11 @@ void DealTable::overlay(DealTable& later, std::size_t closedGames, std::string_v
     std::swap(*this, later);
     open_.game = OpenRow::none; // the writes below may give rows their cards
     const DealTable& earlier = later;
-    const std::size_t rows = rows_.size();
+    const std::size_t rows = this->rows();
     // Only the rows below playersEmptyBelow_ can hold an empty first player: for a log read on
     // its own, the games it closed before its first turn record, which are its first ones.
     for (std::size_t game = 0; game < std::min({closedGames, rows, playersEmptyBelow_}); ++game) {
-        Cell& player = rows_[game].player;
+        Cell& player = players_[game];
         if (player.tag != 0 && text(player).empty()) {
             write(player, firstPlayer);
             notePlayer(game, firstPlayer);
@@ -299,13 +324,13 @@ void DealTable::overlay(DealTable& later, std::size_t closedGames, std::string_v
         if (complete(game)) {
             continue; // every cell written by the later log: nothing of the earlier shows
         }
-        const Row& old = earlier.rows_[game];
-        if (rows_[game].player.tag == 0 && old.player.tag != 0) {
-            write(rows_[game].player, earlier.text(old.player));
-            notePlayer(game, earlier.text(old.player));
+        const Cell& oldPlayer = earlier.players_[game];
+        if (players_[game].tag == 0 && oldPlayer.tag != 0) {
+            write(players_[game], earlier.text(oldPlayer));
+            notePlayer(game, earlier.text(oldPlayer));
         }
-        if (old.card != 0) {
-            const Cards& oldCards = earlier.cards_[old.card - 1];
+        if (const std::uint32_t oldCard = earlier.cardOf(game); oldCard != 0) {
+            const Cards& oldCards = earlier.cards_[oldCard - 1];
             for (std::size_t c = 0; c < oldCards.size(); ++c) {
                 if (oldCards[c].tag != 0 && !written(game, static_cast<DealCell>(c))) {
                     write(cellFor(game, static_cast<DealCell>(c)), earlier.text(oldCards[c]));
@@ -315,12 +340,12 @@ void DealTable::overlay(DealTable& later, std::size_t closedGames, std::string_v
     }
     // The earlier log's rows beyond the later one's stay as they were.
     for (std::size_t game = rows; game < earlier.rows(); ++game) {
-        const Row& old = earlier.rows_[game];
-        if (old.player.tag != 0) {
-            setElsewhere(game, firstPlayerCell, earlier.text(old.player));
+        const Cell& oldPlayer = earlier.players_[game];
+        if (oldPlayer.tag != 0) {
+            setElsewhere(game, firstPlayerCell, earlier.text(oldPlayer));
         }
-        if (old.card != 0) {
-            const Cards& oldCards = earlier.cards_[old.card - 1];
+        if (const std::uint32_t oldCard = earlier.cardOf(game); oldCard != 0) {
+            const Cards& oldCards = earlier.cards_[oldCard - 1];
             for (std::size_t c = 0; c < oldCards.size(); ++c) {
                 if (oldCards[c].tag != 0) {
                     setElsewhere(game, static_cast<DealCell>(c), earlier.text(oldCards[c]));
@@ -332,8 +357,8 @@ void DealTable::overlay(DealTable& later, std::size_t closedGames, std::string_v
 }
 
 bool DealTable::written(std::size_t game, DealCell cell) const noexcept {
-    const Row& row = rows_[game];
-    return row.card != 0 && cards_[row.card - 1][cell].tag != 0;
+    const std::uint32_t card = cardOf(game);
+    return card != 0 && cards_[card - 1][cell].tag != 0;
 }
 
 bool operator==(const DealTable& a, const DealTable& b) noexcept {

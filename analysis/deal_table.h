@@ -32,13 +32,14 @@ enum DealCell : std::size_t {
 // One row per game, eight text cells per row, every cell empty until written. Rows exist up to
 // the highest game written; the rows after them read as empty.
 //
-// Size: a row costs 8 bytes, plus 24 bytes once a card has been dealt in it. A text of up to
+// Size: a row costs 4 bytes, 4 more up to the last row in which a card has been dealt (so none
+// for a log of games without cards), and 24 more once a card has been dealt in it. A text of up to
 // three bytes (a card such as "10C", a role) is held in its cell; a longer one is copied into
 // the table's text blocks, where rewriting the cell with a text no longer reuses its bytes.
 class DealTable {
 public:
     // Rows written so far (those after read as empty).
-    std::size_t rows() const noexcept { return rows_.size(); }
+    std::size_t rows() const noexcept { return players_.size(); }
 
     // The text of a cell; empty where nothing was written. The view is valid until the cell is
     // written again or the table is destroyed. Never throws.
@@ -77,7 +78,7 @@ public:
             open(game);
             if (game == open_.game) {
                 if (cell == firstPlayerCell) {
-                    open_.row->player = held(text);
+                    *open_.player = held(text);
                     notePlayer(game, text);
                     return;
                 }
@@ -130,23 +131,23 @@ public:
     // as set(). Inline for a game that has no row yet, nearly always: it runs for every game.
     void fileGame(std::size_t game, const std::uint32_t* cards, unsigned dealt,
                   std::uint32_t player) {
-        if (game == rows_.size() && cards_.size() < UINT32_MAX) {
+        if (game == rows() && cards_.size() < UINT32_MAX) {
             // Room first, so that a row never points at cards that are not there.
             if (dealt != 0) {
                 cards_.makeRoom();
+                cardsOfUpTo(game);
             }
-            Row& row = rows_.appendForOverwrite();
-            row.player = cellOfWord(player);
-            row.card = 0;
+            Cell& cell = players_.appendForOverwrite();
+            cell = cellOfWord(player);
             if (dealt != 0) {
-                fillCards(row, cards, dealt);
+                fillCards(cards, dealt);
                 // Why here: a game's end is nearly always the last write of its row (see
                 // setPlayer).
                 if (dealt == 0x3f && game == completeRows_.n) {
                     ++completeRows_.n;
                 }
             }
-            notePlayer(game, row.player.tag == 1);
+            notePlayer(game, cell.tag == 1);
             return;
         }
         fileGameElsewhere(game, cards, dealt, player);
@@ -155,10 +156,8 @@ public:
     // set(game, firstPlayerCell, player), for a game's end. Inline, with the row of a game that
     // dealt no card begun here: it runs for every game.
     void setPlayer(std::size_t game, std::string_view player) {
-        if (game == rows_.size() && player.size() <= inlineBytes) {
-            Row& row = rows_.appendForOverwrite();
-            row.player = held(player);
-            row.card = 0;
+        if (game == rows() && player.size() <= inlineBytes) {
+            players_.appendForOverwrite() = held(player);
             notePlayer(game, player);
             return;
         }
@@ -179,7 +178,8 @@ public:
 
     // See GrowingArray::stopBackingAhead. Never throws.
     void stopBackingAhead() noexcept {
-        rows_.stopBackingAhead();
+        players_.stopBackingAhead();
+        cardsOf_.stopBackingAhead();
         cards_.stopBackingAhead();
         longTexts_.stopBackingAhead();
     }
@@ -199,10 +199,6 @@ private:
         char text[3];
         std::uint8_t tag;
     };
-    struct Row {
-        Cell player;        // cell 6
-        std::uint32_t card; // 1 + the index of the row's cells 0 to 5 in cards_; 0 before any
-    };
     using Cards = std::array<Cell, 6>;
 
 public:
@@ -211,21 +207,28 @@ public:
     class Reader {
     public:
         explicit Reader(const DealTable& table, std::size_t firstRow = 0) noexcept
-            : table_(&table), rows_(table.rows_, firstRow),
-              left_(firstRow < table.rows() ? table.rows() - firstRow : 0) {}
+            : table_(&table), players_(table.players_, firstRow),
+              cardsOf_(table.cardsOf_, firstRow),
+              left_(firstRow < table.rows() ? table.rows() - firstRow : 0),
+              withCards_(firstRow < table.cardsOf_.size() ? table.cardsOf_.size() - firstRow : 0) {}
         // The next row's texts: into `cells` when each is three bytes or less (then true),
         // otherwise into `texts`. Inline for a row of no card, out of line for the others.
         bool next(ShortCells& cells, RowTexts& texts) noexcept {
             if (left_ != 0) {
-                const Row& row = rows_.next();
+                const Cell& player = players_.next();
                 --left_;
-                if (row.card == 0 && row.player.tag < longTag) {
-                    std::memcpy(cells.bytes[firstPlayerCell], &row.player, sizeof row.player);
-                    cells.sizes[firstPlayerCell] = shortSize(row.player);
+                std::uint32_t card = 0;
+                if (withCards_ != 0) {
+                    card = cardsOf_.next();
+                    --withCards_;
+                }
+                if (card == 0 && player.tag < longTag) {
+                    std::memcpy(cells.bytes[firstPlayerCell], &player, sizeof player);
+                    cells.sizes[firstPlayerCell] = shortSize(player);
                     cells.cardless = true;
                     return true;
                 }
-                return nextWithCards(*table_, row, cells, texts);
+                return nextWithCards(*table_, player, card, cells, texts);
             }
             std::memset(&cells, 0, sizeof cells);
             cells.cardless = true;
@@ -234,12 +237,14 @@ public:
 
     private:
         // Static, so that the reader's own state never leaves the registers of a loop over rows.
-        static bool nextWithCards(const DealTable& table, const Row& row, ShortCells& cells,
-                                  RowTexts& texts) noexcept;
+        static bool nextWithCards(const DealTable& table, const Cell& player, std::uint32_t card,
+                                  ShortCells& cells, RowTexts& texts) noexcept;
 
         const DealTable* table_;
-        GrowingArray<Row>::Reader rows_;
+        GrowingArray<Cell>::Reader players_;
+        GrowingArray<std::uint32_t>::Reader cardsOf_;
         std::size_t left_;
+        std::size_t withCards_; // rows ahead that have their entry in cardsOf_
     };
 
 private:
@@ -278,9 +283,26 @@ private:
         return cell;
     }
     void setElsewhere(std::size_t game, DealCell cell, std::string_view text);
-    // The cards of a row just made (row.card 0), with room for them made: the cells of `dealt`
-    // from `cards`, the others not written.
-    void fillCards(Row& row, const std::uint32_t* cards, unsigned dealt) noexcept;
+    // The cards of the last row, just made (cardsOf_ then ends just before it), with room for
+    // them and their entry in cardsOf_ made: the cells of `dealt` from `cards`, the others not
+    // written.
+    void fillCards(const std::uint32_t* cards, unsigned dealt) noexcept;
+    // 1 + the index in cards_ of the cells 0 to 5 of row `game`; 0 for a row that has none.
+    std::uint32_t cardOf(std::size_t game) const noexcept {
+        return game < cardsOf_.size() ? cardsOf_[game] : 0;
+    }
+    // Entries of cardsOf_ for the rows before row `game` >= cardsOf_.size() (0 for those it
+    // lacks), and room for one more. Throws std::bad_alloc.
+    void cardsOfUpTo(std::size_t game) {
+        if (cardsOf_.size() < game) {
+            addCardlessRows(game);
+        }
+        cardsOf_.makeRoom();
+    }
+    RUK_NO_INLINE void addCardlessRows(std::size_t game);
+    // The entry of row `game` < rows() in cardsOf_, made 0 where it lacks one. Throws
+    // std::bad_alloc.
+    std::uint32_t& cardEntry(std::size_t game);
     void fileGameElsewhere(std::size_t game, const std::uint32_t* cards, unsigned dealt,
                            std::uint32_t player);
     // fileGameElsewhere for any other case.
@@ -288,24 +310,28 @@ private:
                                       std::uint32_t player);
     // Makes row `game` the open row, if it exists and is not open already.
     void open(std::size_t game) noexcept {
-        if (game == open_.game || game >= rows_.size()) {
+        if (game == open_.game || game >= rows()) {
             return;
         }
         // The rows are written in order, nearly always the last one: no index to compute then.
-        Row& row = game + 1 == rows_.size() ? rows_.back() : rows_[game];
+        const bool last = game + 1 == rows();
+        const std::uint32_t card = cardOf(game);
         open_.game = game;
-        open_.row = &row;
-        open_.cards = row.card == 0               ? nullptr
-                      : row.card == cards_.size() ? &cards_.back()
-                                                  : &cards_[row.card - 1];
+        open_.player = last ? &players_.back() : &players_[game];
+        open_.cards = card == 0               ? nullptr
+                      : card == cards_.size() ? &cards_.back()
+                                              : &cards_[card - 1];
     }
     // Every cell of row `game` < rows() written. Inline: it runs for every game.
     bool complete(std::size_t game) const noexcept {
-        const Row& row = game + 1 == rows_.size() ? rows_.back() : rows_[game];
-        if (row.player.tag == 0 || row.card == 0) {
+        const bool last = game + 1 == rows();
+        const Cell& player = last ? players_.back() : players_[game];
+        const std::uint32_t card =
+            last && cardsOf_.size() == rows() ? cardsOf_.back() : cardOf(game);
+        if (player.tag == 0 || card == 0) {
             return false;
         }
-        const Cards& cards = row.card == cards_.size() ? cards_.back() : cards_[row.card - 1];
+        const Cards& cards = card == cards_.size() ? cards_.back() : cards_[card - 1];
         return std::ranges::all_of(cards, [](const Cell& c) { return c.tag != 0; });
     }
     // Keeps playersEmptyBelow_ for a text written into the first-player cell of `game`.
@@ -324,7 +350,10 @@ private:
     Cell& cellFor(std::size_t game, DealCell cell);
     void write(Cell& cell, std::string_view text);
 
-    GrowingArray<Row> rows_;
+    // Cell 6 of every row.
+    GrowingArray<Cell> players_;
+    // For each row up to the last one that has cards, cardOf() (rows past it have none).
+    GrowingArray<std::uint32_t> cardsOf_;
     GrowingArray<Cards> cards_;
     GrowingArray<LongText> longTexts_;
     TextArena longBytes_;
@@ -337,13 +366,13 @@ private:
     struct OpenRow {
         static constexpr std::size_t none = ~std::size_t{0};
         std::size_t game = none;
-        Row* row = nullptr;
+        Cell* player = nullptr;
         Cards* cards = nullptr;
         OpenRow() = default;
         OpenRow(OpenRow&& other) noexcept { *this = std::move(other); }
         OpenRow& operator=(OpenRow&& other) noexcept {
             game = std::exchange(other.game, none);
-            row = std::exchange(other.row, nullptr);
+            player = std::exchange(other.player, nullptr);
             cards = std::exchange(other.cards, nullptr);
             return *this;
         }

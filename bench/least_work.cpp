@@ -1,9 +1,10 @@
 // The least that ruk-report must do for one log of end records, as a yardstick for run_bench.sh:
 // read the log in the same 256 KiB pieces and count its lines as `wc -l` does, write the store's
-// bytes for each game as the lines come (10 a game: the end of the game's move line and its
-// deal row), then fill a buffer of the report's size once, in two halves at once when THREADS is 2
-// or more (as ruk-report writes a large report), and write it to standard output in one call. It
-// holds the memory that ruk-report holds, and does none of the parsing and formatting.
+// bytes for each game as the lines come (6 a game: the end of the game's move line and its
+// deal row's first player), then fill a buffer of the report's size once, in two halves at once
+// when THREADS is 2 or more (as ruk-report writes a large report), and write it to standard output
+// in one call. It holds the memory that ruk-report holds, and does none of the parsing and
+// formatting.
 //
 // Usage: least-work LOG REPORT_BYTES THREADS [STORE_BYTES_PER_GAME]
 #include <cerrno>
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
     }
     const std::size_t reportBytes = std::strtoull(argv[2], nullptr, 10);
     const bool twoThreads = std::atoi(argv[3]) > 1;
-    const std::size_t storePerGame = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 10;
+    const std::size_t storePerGame = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 6;
 
     const int fd = open(argv[1], O_RDONLY);
     struct stat status {};

@@ -28,7 +28,7 @@ namespace {
 // Texts of every length from 0 to past several blocks, some far larger than the block they come
 // after: each is read back whole, also once many more were appended and the list was moved.
 // Also with ends kept in one byte, so that their high bits change thousands of times, now and
-// then by more than one at a text, as the store's four bytes would past 4 GB of texts.
+// then by more than one at a text, as the store's two bytes do past 64 KB of texts.
 template <class List> class TextLists : public ::testing::Test {};
 using TextListTypes = ::testing::Types<TextList, BasicTextList<std::uint8_t>>;
 TYPED_TEST_SUITE(TextLists, TextListTypes);
@@ -387,6 +387,86 @@ TEST(DealTable, WritesLandInTheirRowWhateverCameBefore) {
     EXPECT_EQ(moved.rows(), 2u);
     EXPECT_EQ(moved.cell(1, downColorCell), "5D");
     EXPECT_EQ(moved.cell(1, upCell), "");
+}
+
+// Long runs of rows of no card between rows with cards, written as logs write them (whole games
+// at their end, or card by card), then cards written into rows of no card before the last row
+// with cards, past it and past the last row: every row reads back as written, cell by cell, in
+// a walk from any row on, and in the count of the bytes of any range of rows.
+TEST(DealTable, RowsOfNoCardAmongRowsWithCards) {
+    constexpr std::size_t games = 3000;
+    DealTable table;
+    std::vector<std::array<std::string, 7>> model(games + 601);
+    const auto card = [](std::size_t game, std::size_t c) {
+        return std::string(1, static_cast<char>('A' + c)) + std::to_string(game % 100);
+    };
+    for (std::size_t game = 0; game < games; ++game) {
+        const char* const player = game % 3 == 0 ? "NK" : "CK";
+        model[game][firstPlayerCell] = player;
+        if (game % 997 == 5 || game == 1200 || game == 1201) { // a whole game's cards at its end
+            std::uint32_t words[6];
+            const unsigned dealt = game == 1201 ? 0x15 : 0x3f;
+            for (std::size_t c = 0; c < 6; ++c) {
+                const std::string text = card(game, c) + "....";
+                words[c] = DealTable::shortCell(text.data(), card(game, c).size());
+                if ((dealt >> c & 1) != 0) {
+                    model[game][c] = card(game, c);
+                }
+            }
+            table.fileGame(game, words, dealt, DealTable::shortCell("NK..", 2));
+            model[game][firstPlayerCell] = "NK";
+        } else if (game % 1000 == 700) { // card by card, then the game's end
+            table.set(game, upCell, card(game, upCell));
+            table.set(game, numberCell, "a long card");
+            model[game][upCell] = card(game, upCell);
+            model[game][numberCell] = "a long card";
+            table.setPlayer(game, player);
+        } else {
+            table.setPlayer(game, player);
+        }
+    }
+    for (const std::size_t game : {std::size_t{10}, std::size_t{2999}, games + 600}) {
+        table.set(game, targetCell, card(game, targetCell));
+        model[game][targetCell] = card(game, targetCell);
+    }
+    ASSERT_EQ(table.rows(), games + 601);
+
+    std::vector<std::uint64_t> bytesBefore(model.size() + 1); // of rows 0 .. i - 1
+    for (std::size_t game = 0; game < model.size(); ++game) {
+        std::uint64_t bytes = 0;
+        const DealTable::RowTexts texts = table.texts(game);
+        for (std::size_t c = 0; c <= firstPlayerCell; ++c) {
+            ASSERT_EQ(table.cell(game, static_cast<DealCell>(c)), model[game][c])
+                << "game " << game << ", cell " << c;
+            ASSERT_EQ(texts[c], model[game][c]) << "game " << game << ", cell " << c;
+            bytes += model[game][c].size();
+        }
+        bytesBefore[game + 1] = bytesBefore[game] + bytes;
+    }
+    for (const std::size_t first :
+         {std::size_t{0}, std::size_t{5}, std::size_t{6}, std::size_t{1201}, std::size_t{2990},
+          std::size_t{2999}, games + 599, games + 601, games + 700}) {
+        DealTable::Reader reader(table, first);
+        for (std::size_t game = first; game < std::min(first + 30, model.size() + 2); ++game) {
+            DealTable::ShortCells cells{};
+            DealTable::RowTexts texts{};
+            const bool isShort = reader.next(cells, texts);
+            for (std::size_t c = 0; c <= firstPlayerCell; ++c) {
+                const std::string expected = game < model.size() ? model[game][c] : "";
+                const std::string_view got = !isShort ? texts[c]
+                                             : cells.cardless && c != firstPlayerCell
+                                                 ? std::string_view()
+                                                 : std::string_view(cells.bytes[c], cells.sizes[c]);
+                ASSERT_EQ(got, expected) << "from " << first << ", game " << game << ", cell " << c;
+            }
+        }
+        for (const std::size_t end : {first, first + 1, first + 800, games + 601, games + 900}) {
+            const std::size_t to = std::min(std::max(end, first), model.size());
+            EXPECT_EQ(table.bytesOfRows(first, end),
+                      first >= to ? 0 : bytesBefore[to] - bytesBefore[first])
+                << first << " .. " << end;
+        }
+    }
 }
 
 // Codes of one and two bytes, far past the first capacity, read back as appended; emptied, the
