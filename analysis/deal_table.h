@@ -235,6 +235,32 @@ public:
             return true;
         }
 
+        // Reads the rows ahead of no card whose first player is three bytes or less, `most` of
+        // them at most, calling f(player, size) for each: its first player is the first `size`
+        // bytes of the four of `player` (in memory order). Stops at the first other row, and
+        // takes none where a row ahead may have cards, or past the last row. Returns how many it
+        // read. Why: a log of games without cards has millions of them in a row, which a report
+        // then writes in a loop of its own.
+        template <class F> std::size_t takeCardless(std::size_t most, F&& f) noexcept {
+            if (withCards_ != 0) {
+                return 0;
+            }
+            most = std::min(most, left_);
+            std::size_t taken = 0;
+            for (; taken < most; ++taken) {
+                const Cell& player = players_.peek();
+                if (player.tag >= longTag) {
+                    break;
+                }
+                std::uint32_t word;
+                std::memcpy(&word, &player, sizeof word);
+                f(word, shortSize(player));
+                players_.next();
+            }
+            left_ -= taken;
+            return taken;
+        }
+
     private:
         // Static, so that the reader's own state never leaves the registers of a loop over rows.
         static bool nextWithCards(const DealTable& table, const Cell& player, std::uint32_t card,

@@ -1,5 +1,6 @@
 #include "report/report.h"
 
+#include "analysis/inlining.h"
 #include "analysis/run.h"
 #include "analysis/short_copy.h"
 #include "platform/processors.h"
@@ -111,9 +112,11 @@ private:
 // value, not in a vector, keeps its state in registers across a block.
 class OneColumn {
 public:
+    static constexpr bool one = true;
     OneColumn(const Store& store, std::size_t first) noexcept
         : reader_(store.moveTable.reader(0, first)) {}
     template <class F> void forEach(F&& f) noexcept { f(reader_); }
+    TextList::Reader& reader() noexcept { return reader_; }
 
 private:
     TextList::Reader reader_;
@@ -121,6 +124,7 @@ private:
 
 class Columns {
 public:
+    static constexpr bool one = false;
     Columns(const Store& store, std::size_t first) {
         const auto files = static_cast<std::size_t>(store.fileCount);
         readers_.reserve(files);
@@ -138,6 +142,91 @@ private:
     std::vector<TextList::Reader> readers_;
 };
 
+// The separators of the six empty cards of a deal line of no card, before its first player.
+static_assert(dealOrder.back() == firstPlayerCell);
+constexpr std::size_t blanks = (dealOrder.size() - 1) * separator.size();
+
+// The texts of a deal row, read into the same place for every row. Why: texts made afresh for
+// each row are zeroed first, 112 bytes a row.
+struct DealTexts {
+    DealTable::ShortCells shortCells;
+    DealTable::RowTexts cells;
+};
+
+// Writes the next row of `deals` as a deal line, and the empty line after it, read through
+// `texts`. Inline, so that the writer's position stays in a register of the block loop.
+RUK_FORCE_INLINE void writeDealLine(DealTable::Reader& deals, DealTexts& texts,
+                                    Writer& out) noexcept {
+    DealTable::ShortCells& shortCells = texts.shortCells;
+    const DealTable::RowTexts& cells = texts.cells;
+    const bool isShort = deals.next(shortCells, texts.cells);
+    if (isShort && shortCells.cardless) {
+        // A game that dealt no card: the separators of six empty cells, then the first player,
+        // in three moves.
+        char* p = out.room();
+        std::memcpy(p, "                  ", blanks);
+        std::memcpy(p + blanks, shortCells.bytes[firstPlayerCell], 4);
+        p += blanks + shortCells.sizes[firstPlayerCell];
+        std::memcpy(p, "\r\n\r\n", 2 * lineEnd.size());
+        out.commit(p + 2 * lineEnd.size());
+    } else if (isShort) {
+        // Why: written straight into the output, each card in one 4-byte move whose byte past
+        // the card the next move overwrites, the line costs a fraction of fifteen pieces added
+        // one by one, each with its own checks.
+        char* p = out.room();
+        for (std::size_t i = 0; i < dealOrder.size(); ++i) {
+            std::memcpy(p, shortCells.bytes[dealOrder[i]], 4);
+            p += shortCells.sizes[dealOrder[i]];
+            if (i + 1 < dealOrder.size()) {
+                std::memcpy(p, "    ", 4); // the separator, and a byte overwritten next
+                p += separator.size();
+            }
+        }
+        std::memcpy(p, "\r\n\r\n", 2 * lineEnd.size());
+        out.commit(p + 2 * lineEnd.size());
+    } else {
+        for (std::size_t i = 0; i < dealOrder.size(); ++i) {
+            if (i > 0) {
+                out.add(separator);
+            }
+            out.add(cells[dealOrder[i]]);
+        }
+        out.add(lineEnd);
+        out.add(lineEnd);
+    }
+}
+
+// Of a report of one log, the blocks of the games ahead (`most` at most) that made no move,
+// as many as there are in a row; returns how many. Those of no card and a short first player,
+// nearly all of them in a log of game ends only, go in a loop of their own: four moves each.
+// Inline, as writeDealLine.
+RUK_FORCE_INLINE std::size_t writeQuietBlocks(DealTable::Reader& deals, DealTexts& texts,
+                                              TextList::Reader& moves, std::size_t most,
+                                              Writer& out) noexcept {
+    const std::size_t quiet = moves.skipEmpty(most);
+    if (quiet == 0) {
+        return 0;
+    }
+    char* p = out.room();
+    const std::size_t cardless =
+        deals.takeCardless(quiet, [&p](std::uint32_t player, std::size_t size) {
+            std::memcpy(p, "                  ", blanks);
+            std::memcpy(p + blanks, &player, sizeof player);
+            p += blanks + size;
+            // The deal line's end, the empty line, the empty move line and the block's end.
+            std::memcpy(p, "\r\n\r\n\r\n\r\n", 4 * lineEnd.size());
+            p += 4 * lineEnd.size();
+        });
+    out.commit(p);
+    for (std::size_t game = cardless; game < quiet; ++game) {
+        writeDealLine(deals, texts, out);
+        out.add("\r\n\r\n");
+        out.endBlock();
+    }
+    out.endBlock();
+    return quiet;
+}
+
 // Writes the blocks of games first .. end - 1 into the `size` bytes at `to`, which they fill
 // exactly, through `columns` (from game `first`). Returns the end of what it wrote.
 template <class MoveColumns>
@@ -148,49 +237,29 @@ char* writeBlocks(const Store& store, std::size_t first, std::size_t end, MoveCo
     Writer out(to, size, backer);
     // The rows are walked in order with a reader: cheaper than looking up each of millions.
     DealTable::Reader deals(store.dealTable, first);
-    DealTable::ShortCells shortCells;
-    DealTable::RowTexts cells;
-    for (std::size_t game = first; game < end; ++game) {
-        const bool isShort = deals.next(shortCells, cells);
-        if (isShort && shortCells.cardless) {
-            // A game that dealt no card: the separators of six empty cells, then the first
-            // player, in three moves.
-            static_assert(dealOrder.back() == firstPlayerCell);
-            constexpr std::size_t blanks = (dealOrder.size() - 1) * separator.size();
-            char* p = out.room();
-            std::memcpy(p, "                  ", blanks);
-            std::memcpy(p + blanks, shortCells.bytes[firstPlayerCell], 4);
-            p += blanks + shortCells.sizes[firstPlayerCell];
-            std::memcpy(p, "\r\n\r\n", 2 * lineEnd.size());
-            out.commit(p + 2 * lineEnd.size());
-        } else if (isShort) {
-            // Why: written straight into the output, each card in one 4-byte move whose byte
-            // past the card the next move overwrites, the line costs a fraction of fifteen pieces
-            // added one by one, each with its own checks.
-            char* p = out.room();
-            for (std::size_t i = 0; i < dealOrder.size(); ++i) {
-                std::memcpy(p, shortCells.bytes[dealOrder[i]], 4);
-                p += shortCells.sizes[dealOrder[i]];
-                if (i + 1 < dealOrder.size()) {
-                    std::memcpy(p, "    ", 4); // the separator, and a byte overwritten next
-                    p += separator.size();
+    DealTexts texts;
+    // The next game at which to look for games without moves again. Why not at every game: a
+    // log whose games have moves would pay for the look at each of them.
+    std::size_t lookForQuiet = first;
+    for (std::size_t game = first; game < end;) {
+        if constexpr (MoveColumns::one) {
+            if (game >= lookForQuiet) {
+                // Few enough that the page backer hears of the writing every 64 KB or so.
+                constexpr std::size_t quietRun = 2048;
+                const std::size_t quiet = writeQuietBlocks(deals, texts, columns.reader(),
+                                                           std::min(end - game, quietRun), out);
+                if (quiet != 0) {
+                    game += quiet;
+                    continue;
                 }
+                lookForQuiet = game + 64;
             }
-            std::memcpy(p, "\r\n\r\n", 2 * lineEnd.size());
-            out.commit(p + 2 * lineEnd.size());
-        } else {
-            for (std::size_t i = 0; i < dealOrder.size(); ++i) {
-                if (i > 0) {
-                    out.add(separator);
-                }
-                out.add(cells[dealOrder[i]]);
-            }
-            out.add(lineEnd);
-            out.add(lineEnd);
         }
+        writeDealLine(deals, texts, out);
         columns.forEach([&out](TextList::Reader& column) { out.addListedLine(column.next()); });
         out.add(lineEnd);
         out.endBlock();
+        ++game;
     }
     return out.room();
 }

@@ -147,6 +147,26 @@ TEST(Report, PiecesLongerThanTheWritersBufferArriveWhole) {
     EXPECT_EQ(report.substr(report.size() - 6), "CK\r\n\r\n");
 }
 
+// The report of `store`, whose move lines are `rows`, built line by line after `before`.
+Output builtLineByLine(const Store& store, const MoveRows& rows, std::string_view before) {
+    Output expected(before);
+    for (std::size_t game = 0; game + 1 < static_cast<std::size_t>(store.gameCount); ++game) {
+        std::string deal;
+        for (const DealCell cell : {downColorCell, colorCell, upCell, targetCell, downNumberCell,
+                                    numberCell, firstPlayerCell}) {
+            deal += cell == downColorCell ? "" : "   ";
+            deal += store.dealTable.cell(game, cell);
+        }
+        stampa(expected, deal);
+        stampa(expected, "");
+        for (const std::string& moves : rows[game]) {
+            stampa(expected, moves);
+        }
+        stampa(expected, "");
+    }
+    return expected;
+}
+
 // A report of many megabytes, whose pages are backed while it is written, after text already in
 // the output: the same bytes as the report built line by line, whether one thread writes it or
 // two write a half each.
@@ -166,20 +186,7 @@ TEST(Report, ManyMegabytesAreTheSameBytesAsBuiltLineByLine) {
     }
     setMoves(store, rows);
 
-    Output expected("kept\r\n");
-    for (std::size_t game = 0; game < static_cast<std::size_t>(games); ++game) {
-        std::string deal;
-        for (const DealCell cell : {downColorCell, colorCell, upCell, targetCell, downNumberCell,
-                                    numberCell, firstPlayerCell}) {
-            deal += cell == downColorCell ? "" : "   ";
-            deal += store.dealTable.cell(game, cell);
-        }
-        stampa(expected, deal);
-        stampa(expected, "");
-        stampa(expected, rows[game][0]);
-        stampa(expected, rows[game][1]);
-        stampa(expected, "");
-    }
+    const Output expected = builtLineByLine(store, rows, "kept\r\n");
     ASSERT_GT(expected.size(), std::size_t{8} << 20);
 
     for (const bool inHalves : {false, true}) {
@@ -188,6 +195,45 @@ TEST(Report, ManyMegabytesAreTheSameBytesAsBuiltLineByLine) {
         EXPECT_TRUE(out == expected)
             << (inHalves ? "in halves" : "in one piece") << ", first difference at byte "
             << std::ranges::mismatch(out.view(), expected.view()).in1 - out.view().begin();
+    }
+}
+
+// Runs of games without moves, of every length about those that a report writes apart (a log of
+// game ends only), among games with moves, with cards, with a first player of more than three
+// bytes or an empty one: the same bytes as the report built line by line, for one log and two,
+// in one piece or in halves.
+TEST(Report, GamesWithoutMovesAreTheSameBytesAsBuiltLineByLine) {
+    constexpr std::size_t games = 30000;
+    for (const int files : {1, 2}) {
+        Store store = storeWith(static_cast<int>(games) + 1, files);
+        MoveRows rows;
+        for (std::size_t game = 0; game < games; ++game) {
+            const std::size_t at = game % 3000;
+            const bool moves = game / 3000 == 5 || at == 0 || at == 64 || at == 65 || at == 2047 ||
+                               at == 2048 || at == 2111 || at == 2999;
+            rows.push_back({moves ? std::string(game % 5 + 1, 'U') : "",
+                            files == 2 && game % 7 == 0 ? "C" : ""});
+            rows.back().resize(static_cast<std::size_t>(files));
+            // Cards in the first half only: the rows after the last one with cards read apart.
+            if ((game < games / 2 && (at == 1000 || at == 2048)) || game / 3000 == 3) {
+                store.dealTable.set(game, static_cast<DealCell>(game % 6), std::to_string(game));
+            }
+            store.dealTable.set(game, firstPlayerCell,
+                                at == 1500   ? "a long role"
+                                : at == 1501 ? ""
+                                : game % 3   ? "CK"
+                                             : "NK");
+        }
+        setMoves(store, rows);
+        const Output expected = builtLineByLine(store, rows, "kept\r\n");
+        for (const bool inHalves : {false, true}) {
+            Output out("kept\r\n");
+            detail::stampafinale(store, out, inHalves);
+            EXPECT_TRUE(out == expected)
+                << files << " logs, " << (inHalves ? "in halves" : "in one piece")
+                << ", first difference at byte "
+                << std::ranges::mismatch(out.view(), expected.view()).in1 - out.view().begin();
+        }
     }
 }
 
