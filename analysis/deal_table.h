@@ -153,6 +153,18 @@ public:
         fileGameElsewhere(game, cards, dealt, player);
     }
 
+    // Whether fileRow() may be called for row `game`: the next row, with room for it.
+    bool hasRoomForRow(std::size_t game) const noexcept {
+        return game == rows() && players_.hasRoom();
+    }
+    // fileGame(game, cards, 0, player) where hasRoomForRow(game): the end of a game that dealt
+    // no card. Never throws.
+    void fileRow(std::size_t game, std::uint32_t player) noexcept {
+        const Cell cell = cellOfWord(player);
+        players_.appendForOverwrite() = cell;
+        notePlayer(game, cell.tag == 1);
+    }
+
     // set(game, firstPlayerCell, player), for a game's end. Inline, with the row of a game that
     // dealt no card begun here: it runs for every game.
     void setPlayer(std::size_t game, std::string_view player) {

@@ -186,6 +186,9 @@ public:
         segmentEnd_ = nullptr;
     }
 
+    // Whether the next push_back can go without making room (and so without a call). Never
+    // throws.
+    bool hasRoom() const noexcept { return next_ != end_; }
     // Makes sure that the next push_back cannot throw. Throws std::bad_alloc only.
     void makeRoom() {
         if (next_ == end_) {

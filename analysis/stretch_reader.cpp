@@ -45,7 +45,10 @@ void putState(Store& store, HeldState& state) {
     }
 }
 
-void endGame(Store& store, HeldState& state) {
+namespace {
+
+// endGame for any game.
+RUK_NO_INLINE void endAnyGame(Store& store, HeldState& state) {
     if (state.game == std::numeric_limits<std::int32_t>::max()) {
         throw std::length_error("Too many games in one log");
     }
@@ -58,6 +61,24 @@ void endGame(Store& store, HeldState& state) {
     state.moves = line;
     state.pending = true;
     ++state.game;
+}
+
+} // namespace
+
+void endGame(Store& store, HeldState& state) {
+    // A game of no move and no card, where the store has room for it, as nearly every game of a
+    // log of game ends only: a few steps, with no register to save for the calls of the others.
+    const auto game = static_cast<std::size_t>(state.game);
+    if (state.moves == store.moveLine.data() && state.dealt == 0 &&
+        state.game != std::numeric_limits<std::int32_t>::max() && state.column->hasRoomForEmpty() &&
+        store.dealTable.hasRoomForRow(game)) {
+        state.column->pushEmpty();
+        store.dealTable.fileRow(game, playerCells[state.first]);
+        state.pending = true;
+        ++state.game;
+        return;
+    }
+    endAnyGame(store, state);
 }
 
 void readPlainly(Store& store, HeldState& state, std::string_view line) {

@@ -275,6 +275,11 @@ public:
         ends_.appendForOverwrite() = static_cast<Low>(bytes_.appendFitting(text));
     }
 
+    // Whether pushEmpty() may be called: push_back of an empty text with no room to make.
+    bool hasRoomForEmpty() const noexcept { return ends_.hasRoom(); }
+    // push_back of an empty text, where hasRoomForEmpty(). Never throws.
+    void pushEmpty() noexcept { ends_.appendForOverwrite() = static_cast<Low>(bytes_.end()); }
+
     // See GrowingArray::stopBackingAhead. Never throws.
     void stopBackingAhead() noexcept { ends_.stopBackingAhead(); }
 

@@ -87,6 +87,24 @@ TEST(StretchReader, ReadsEveryRecordAsThePlainWay) {
     }
 }
 
+// Runs of games of nothing but their end, long enough to cross the places where the store's
+// tables make room, between games with moves and cards, after either first player; in a log of
+// its own and in a second one read into the rows of the first.
+TEST(StretchReader, ReadsGamesOfNoMoveAsThePlainWay) {
+    std::string bytes;
+    for (int game = 0; game < 30000; ++game) {
+        if (game % 4999 == 0) {
+            bytes += game % 2 ? "1:EV:RP:\r\n" : "1:EV:PM:1;upCardView;1;1\r\n";
+            bytes += "2:EV:GC:7D;colorCardView\r\n";
+        }
+        bytes += std::to_string(game) + ":EV:GE:\r\n";
+    }
+    bytes += padding("\r\n");
+    expectSameStore({{"a_CK.log", bytes}}, "one log");
+    expectSameStore({{"a_CK.log", bytes.substr(bytes.size() / 3)}, {"b_NK.log", bytes}},
+                    "two logs");
+}
+
 // A later log into rows that an earlier one wrote: more games or fewer, every card of a game or
 // only some, a card of more than three bytes to be written over, a game with no card.
 TEST(StretchReader, WritesOverTheRowsOfAnEarlierLog) {
