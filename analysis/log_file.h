@@ -24,6 +24,11 @@ protected:
     ~LaterLogsMayOpen() = default;
 };
 
+// The read buffer of a run, one for each log being read. Why 64 KB: the system copies each piece
+// into it, and the line loop reads it back while it is still in the nearest caches, which a
+// larger piece has left by then; the reads this adds cost far less.
+inline constexpr std::size_t readBufferSize = 64 * 1024;
+
 // Reads the file at `path` as one log into `store` (see LogReader), through `buffer`. On success
 // the log is finished (fileCount advanced); on any error it is abandoned (the store keeps what
 // its records wrote) and the error rethrown. `sawLine` tells afterwards whether the log had a

@@ -12,10 +12,6 @@ namespace ruk {
 
 namespace {
 
-// Read buffer of the run. Large enough that the per-read overhead vanishes next to the
-// per-line work, small enough to stay in the L2 cache.
-constexpr std::size_t readBufferSize = 256 * 1024;
-
 // Threads for reading logs side by side: one per processor the run may use, within reason (each
 // holds a read buffer and the store of the log it reads ahead).
 constexpr unsigned maxThreads = 8;

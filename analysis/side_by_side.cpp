@@ -40,8 +40,6 @@ namespace ruk {
 
 namespace {
 
-constexpr std::size_t readBufferSize = 256 * 1024;
-
 // False also when it cannot be told (the file is then read in its turn, where opening it gives
 // the error).
 bool isRegularFile(const std::string& path) noexcept {

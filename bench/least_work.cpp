@@ -1,5 +1,5 @@
 // The least that ruk-report must do for one log of end records, as a yardstick for run_bench.sh:
-// read the log in the same 256 KiB pieces and count its lines as `wc -l` does, write the store's
+// read the log in the same 64 KiB pieces and count its lines as `wc -l` does, write the store's
 // bytes for each game as the lines come (6 a game: the end of the game's move line and its
 // deal row's first player), then fill a buffer of the report's size once, in two halves at once
 // when THREADS is 2 or more (as ruk-report writes a large report), and write it to standard output
@@ -17,7 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
-constexpr std::size_t pieceBytes = 256 * 1024; // as ruk-report reads
+constexpr std::size_t pieceBytes = 64 * 1024; // as ruk-report reads
 
 // The LFs among `size` bytes, counted as fast as `wc -l` counts them: a loop that the compiler
 // makes into vector compares, in blocks whose byte counters cannot overflow.

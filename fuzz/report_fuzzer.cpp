@@ -15,6 +15,7 @@
 //     placed across the buffer's boundary) gives the same store as feeding the bytes one log
 //     after the other, also when the logs are read side by side on 2 to 4 threads.
 #include "analysis/line_splitter.h"
+#include "analysis/log_file.h"
 #include "analysis/log_reader.h"
 #include "analysis/record.h"
 #include "analysis/run.h"
@@ -38,7 +39,7 @@ namespace {
 constexpr std::string_view logSeparator = "~~~\n";
 constexpr std::size_t maxLogs = 24;
 // The read buffer size of readLogs: the padded copy puts log content across this boundary.
-constexpr std::size_t readBuffer = 256 * 1024;
+constexpr std::size_t readBuffer = ruk::readBufferSize;
 
 // Relative to a private folder whose name holds no role letters.
 constexpr const char* pathTable[] = {
