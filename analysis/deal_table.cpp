@@ -82,7 +82,7 @@ std::uint64_t DealTable::bytesOfRows(std::size_t first, std::size_t end) const n
     // with no call for a short first player.
     players_.forEachRun(withCards, end, [&](const Cell* player, const Cell* runEnd) {
         for (; player != runEnd; ++player) {
-            bytes += player->tag < longTag ? shortSize(*player) : text(*player).size();
+            bytes += size(*player);
         }
     });
     return bytes;
