@@ -31,22 +31,23 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# Windows: the programs, README.txt, LICENSE.txt and Scintilla's licence side by side in one zip,
-# ruk-VERSION-win64.zip (cmake --workflow --preset win64-zip, which builds the preset
-# "windows-release" first). The texts have Windows' line ends, and the README starts with its
-# part on Windows.
+# Windows: the programs, README.txt (data/windows-readme.txt), LICENSE.txt and Scintilla's licence
+# side by side in one zip, ruk-VERSION-win64.zip (cmake --workflow --preset win64-zip, which builds
+# the preset "windows-release" first). The texts have Windows' line ends.
 if(WIN32)
   set(_texts ${PROJECT_BINARY_DIR}/zip-texts)
+  set(_text_files ${_texts}/README.txt ${_texts}/LICENSE.txt ${_texts}/Scintilla-License.txt)
   file(MAKE_DIRECTORY ${_texts})
-  add_custom_command(OUTPUT ${_texts}/README.txt ${_texts}/LICENSE.txt
-    COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md
-            -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE -DOUT=${_texts}
+  add_custom_command(OUTPUT ${_text_files}
+    COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/data/windows-readme.txt
+            -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE
+            -DSCINTILLA_LICENSE=${RUK_SCINTILLA_DIR}/License.txt -DOUT=${_texts}
             -P ${PROJECT_SOURCE_DIR}/cmake/windows_texts.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-            ${PROJECT_SOURCE_DIR}/cmake/windows_texts.cmake VERBATIM)
-  add_custom_target(windows_texts ALL DEPENDS ${_texts}/README.txt ${_texts}/LICENSE.txt)
-  install(FILES ${_texts}/README.txt ${_texts}/LICENSE.txt DESTINATION .)
-  install(FILES ${RUK_SCINTILLA_DIR}/License.txt DESTINATION . RENAME Scintilla-License.txt)
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/windows-readme.txt ${PROJECT_SOURCE_DIR}/LICENSE
+            ${RUK_SCINTILLA_DIR}/License.txt ${PROJECT_SOURCE_DIR}/cmake/windows_texts.cmake
+    VERBATIM)
+  add_custom_target(windows_texts ALL DEPENDS ${_text_files})
+  install(FILES ${_text_files} DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "ruk-${PROJECT_VERSION}-win64")
 endif()

@@ -1,35 +1,16 @@
-# The zip's README.txt and LICENSE.txt, as Windows expects text files: CR LF line ends, and the
-# README's part on Windows moved up, right after its opening paragraph.
-#   cmake -DREADME=README.md -DLICENSE=LICENSE -DOUT=folder -P windows_texts.cmake
-file(READ ${README} readme)
-string(FIND "${readme}" "\n## Building on Windows\n" windows_start)
-if(windows_start EQUAL -1)
-  message(FATAL_ERROR "${README} has no part \"Building on Windows\"")
-endif()
-math(EXPR after_heading "${windows_start} + 1")
-string(SUBSTRING "${readme}" ${after_heading} -1 rest)
-string(FIND "${rest}" "\n## " windows_length)
-if(windows_length EQUAL -1)
-  string(LENGTH "${rest}" windows_length)
-endif()
-string(SUBSTRING "${rest}" 0 ${windows_length} windows)
-math(EXPR windows_end "${after_heading} + ${windows_length}")
-string(SUBSTRING "${readme}" 0 ${windows_start} before)
-string(SUBSTRING "${readme}" ${windows_end} -1 after)
-# The title, then the opening paragraph up to the next empty line.
-string(FIND "${before}" "\n\n" title_end)
-math(EXPR title_end "${title_end} + 2")
-string(SUBSTRING "${before}" ${title_end} -1 paragraph)
-string(FIND "${paragraph}" "\n\n" intro_end)
-math(EXPR intro_end "${title_end} + ${intro_end} + 2")
-string(SUBSTRING "${before}" 0 ${intro_end} intro)
-string(SUBSTRING "${before}" ${intro_end} -1 middle)
-set(readme "${intro}${windows}\n${middle}${after}")
-
-file(READ ${LICENSE} license)
-foreach(name readme license)
-  string(REPLACE "\r\n" "\n" text "${${name}}")
+# The zip's texts as Windows expects them, every line ending in CR LF: the Windows user's page as
+# README.txt, the licence as LICENSE.txt and Scintilla's licence as Scintilla-License.txt.
+#   cmake -DREADME=data/windows-readme.txt -DLICENSE=LICENSE
+#         -DSCINTILLA_LICENSE=scintilla/License.txt -DOUT=folder -P windows_texts.cmake
+foreach(pair README:README.txt LICENSE:LICENSE.txt SCINTILLA_LICENSE:Scintilla-License.txt)
+  string(REPLACE ":" ";" pair ${pair})
+  list(GET pair 0 source)
+  list(GET pair 1 name)
+  file(READ ${${source}} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  if(NOT text MATCHES "\n$")
+    string(APPEND text "\n") # the last line ends too (Scintilla's licence has no final LF)
+  endif()
   string(REPLACE "\n" "\r\n" text "${text}")
-  string(TOUPPER ${name} upper)
-  file(WRITE ${OUT}/${upper}.txt "${text}")
+  file(WRITE ${OUT}/${name} "${text}")
 endforeach()

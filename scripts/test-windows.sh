@@ -49,6 +49,28 @@ for exe in build/windows/ui/win32/ruk.exe build/windows/ruk-report.exe; do
         fail "$exe has no copyright line in its version resource"
 done
 
+# The zip as CPack packs it from this build: the programs, and the texts as in the source with
+# every line ending in CR LF, README.txt being the Windows user's page.
+zipdir="$log/zip"
+if ! cpack --config build/windows/CPackConfig.cmake -B "$zipdir" >"$log/cpack.txt" 2>&1; then
+    cat "$log/cpack.txt" >&2
+    fail "cpack could not make the zip"
+fi
+version=$(sed -n 's/^project(ruk VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+mkdir "$zipdir/unzipped"
+(cd "$zipdir/unzipped" && cmake -E tar xf "$zipdir/ruk-$version-win64.zip") ||
+    fail "no ruk-$version-win64.zip to unpack"
+unzipped="$zipdir/unzipped/ruk-$version-win64"
+for exe in ruk.exe ruk-report.exe; do
+    [ -n "$(find "$unzipped" -name "$exe")" ] || fail "the zip holds no $exe"
+done
+scintilla_dir=$(sed -n 's/^RUK_SCINTILLA_DIR:PATH=//p' build/windows/CMakeCache.txt)
+for text in README.txt:data/windows-readme.txt LICENSE.txt:LICENSE \
+    Scintilla-License.txt:"$scintilla_dir/License.txt"; do
+    awk '{ sub(/\r$/, ""); printf "%s\r\n", $0 }' "${text#*:}" | cmp -s - "$unzipped/${text%%:*}" ||
+        fail "the zip's ${text%%:*} is not ${text#*:} with CR LF line ends"
+done
+
 # shellcheck source=scripts/wine.sh
 . "$root/scripts/wine.sh"
 find_wine
@@ -171,6 +193,7 @@ if ! timeout 600 bash "$root/tests/win32/end_to_end.sh" "$wine" "$root/build/win
     fail "ruk.exe end to end failed"
 fi
 window_checks=$(grep -a "^ruk.exe: " "$log/window.txt" | sed "s/^ruk.exe: //; s/, 0 failed//")
-echo "windows, under wine: $summary; ruk-report.exe: $report_checks checks passed;" \
+echo "windows: the zip's texts have CR LF; under wine: $summary;" \
+    "ruk-report.exe: $report_checks checks passed;" \
     "ruk.exe: $window_checks (screenshots: build/windows/tests/win32/ruk-window.png and" \
     "ruk-window-marks.png)"
