@@ -33,6 +33,13 @@ if ! { cmake --preset windows && cmake --build --preset windows; } >"$log/build.
     fail "build failed"
 fi
 
+# Each layer sees only its own headers and those below it, through forwarding headers, as where
+# symbolic links cannot be made.
+if ! cmake -DBUILD=build/windows -P tests/layers_test.cmake >"$log/layers.txt" 2>&1; then
+    cat "$log/layers.txt" >&2
+    fail "an include runs back up a layer"
+fi
+
 # The programs are Windows' own: no DLL beside the system's (no C++ runtime, no toolkit).
 system_dlls='^(kernel32|user32|gdi32|comdlg32|comctl32|shell32|advapi32|msvcrt|imm32|msimg32|ole32|oleaut32)\.dll$'
 for exe in build/windows/ui/win32/ruk.exe build/windows/ruk-report.exe; do
