@@ -58,11 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MoveCase {
+    const char* name;
     std::string_view line;
     std::size_t index;
     std::string_view move;
     std::size_t offset;
 };
+
+void PrintTo(const MoveCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MoveAt : public ::testing::TestWithParam<MoveCase> {};
 
@@ -74,14 +79,18 @@ TEST_P(MoveAt, SplitsWithoutAmbiguity) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, MoveAt,
-    ::testing::Values(MoveCase{"CKNUNK?P", 0, "CK", 0}, MoveCase{"CKNUNK?P", 1, "N", 2},
-                      MoveCase{"CKNUNK?P", 2, "U", 3}, MoveCase{"CKNUNK?P", 3, "NK", 4},
-                      MoveCase{"CKNUNK?P", 4, "?", 6}, MoveCase{"CKNUNK?P", 5, "P", 7},
-                      MoveCase{"CKNUNK?P", 6, "", 8}, MoveCase{"KNK", 1, "NK", 1},
-                      MoveCase{"CCK", 1, "CK", 1}, MoveCase{"", 0, "", 0},
-                      // A UTF-8 character is one move; a stray or cut-off byte is one too.
-                      MoveCase{"\xE2\x82\xACP", 1, "P", 3}, MoveCase{"\xC3P", 0, "\xC3", 0},
-                      MoveCase{"\xA9P", 1, "P", 1}));
+    ::testing::Values(
+        MoveCase{"CKFirst", "CKNUNK?P", 0, "CK", 0}, MoveCase{"NAfterCK", "CKNUNK?P", 1, "N", 2},
+        MoveCase{"UAfterN", "CKNUNK?P", 2, "U", 3}, MoveCase{"NKAfterU", "CKNUNK?P", 3, "NK", 4},
+        MoveCase{"QuestionMark", "CKNUNK?P", 4, "?", 6},
+        MoveCase{"PassLast", "CKNUNK?P", 5, "P", 7}, MoveCase{"PastTheEnd", "CKNUNK?P", 6, "", 8},
+        MoveCase{"NKAfterALoneK", "KNK", 1, "NK", 1}, MoveCase{"CKAfterC", "CCK", 1, "CK", 1},
+        MoveCase{"EmptyLine", "", 0, "", 0},
+        // A UTF-8 character is one move; a stray or cut-off byte is one too.
+        MoveCase{"Utf8Character", "\xE2\x82\xACP", 1, "P", 3},
+        MoveCase{"CutOffUtf8Character", "\xC3P", 0, "\xC3", 0},
+        MoveCase{"StrayContinuationByte", "\xA9P", 1, "P", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace ruk

@@ -32,29 +32,35 @@ namespace ruk {
 namespace {
 
 struct ReadErrorCase {
+    const char* name;
     int error;
     int code;
     const char* text;
 };
 
+void PrintTo(const ReadErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 // The failures that an input/output code names, and some that none does: those are told in the
 // system's own words, never with the text of an unrelated code of the same number.
 const ReadErrorCase cases[] = {
-    {ENOENT, 2, "File not found"},
-    {ENOTDIR, 3, "Invalid filename"},
-    {ENAMETOOLONG, 3, "Invalid filename"},
-    {EMFILE, 4, "Too many open files"},
-    {EACCES, 5, "File access denied"},
-    {EISDIR, 5, "File access denied"},
-    {EBUSY, 32, "I/O error 32"},
-    {ENOSPC, 101, "Disk full"},
-    {ENETDOWN, 0, "Network is down"},           // 100 would read "Read beyond end of file"
-    {ENETUNREACH, 0, "Network is unreachable"}, // 101 would read "Disk full"
-    {EISCONN, 0, "Transport endpoint is already connected"}, // 106, "Invalid numeric input"
-    {EPIPE, 0, "Broken pipe"},                               // 32, the sharing violation
-    {ENOEXEC, 0, "Exec format error"},                       // 8, our own "line too long"
-    {EIO, 0, "Input/output error"},
-    {ESTALE, 0, "Stale file handle"},
+    {"ENOENT", ENOENT, 2, "File not found"},
+    {"ENOTDIR", ENOTDIR, 3, "Invalid filename"},
+    {"ENAMETOOLONG", ENAMETOOLONG, 3, "Invalid filename"},
+    {"EMFILE", EMFILE, 4, "Too many open files"},
+    {"EACCES", EACCES, 5, "File access denied"},
+    {"EISDIR", EISDIR, 5, "File access denied"},
+    {"EBUSY", EBUSY, 32, "I/O error 32"},
+    {"ENOSPC", ENOSPC, 101, "Disk full"},
+    {"ENETDOWN", ENETDOWN, 0, "Network is down"}, // 100 would read "Read beyond end of file"
+    {"ENETUNREACH", ENETUNREACH, 0, "Network is unreachable"}, // 101 would read "Disk full"
+    // 106 would read "Invalid numeric input".
+    {"EISCONN", EISCONN, 0, "Transport endpoint is already connected"},
+    {"EPIPE", EPIPE, 0, "Broken pipe"},           // 32, the sharing violation
+    {"ENOEXEC", ENOEXEC, 0, "Exec format error"}, // 8, our own "line too long"
+    {"EIO", EIO, 0, "Input/output error"},
+    {"ESTALE", ESTALE, 0, "Stale file handle"},
 };
 
 class ReadError : public ::testing::TestWithParam<ReadErrorCase> {
@@ -87,7 +93,8 @@ TEST_P(ReadError, FailedReadStopsTheRunAndNamesTheFile) {
     EXPECT_EQ(store.fileCount, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Posix, ReadError, ::testing::ValuesIn(cases));
+INSTANTIATE_TEST_SUITE_P(Posix, ReadError, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace ruk

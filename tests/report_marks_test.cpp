@@ -141,6 +141,10 @@ struct Game {
     std::vector<std::string> shown;
 };
 
+void PrintTo(const Game& game, std::ostream* out) {
+    *out << game.name;
+}
+
 class OddLogs : public ::testing::TestWithParam<Game> {};
 
 TEST_P(OddLogs, AreMarkedWithTheMovesThatDiffer) {

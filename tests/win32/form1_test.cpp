@@ -267,10 +267,15 @@ TEST_F(Form1Test, TestoFollowsTheWindowOnEverySide) {
 }
 
 struct Placement {
+    const char* name;
     UINT dpi;
     SIZE client;
     RECT testo;
 };
+
+void PrintTo(const Placement& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TestoPlace : public ::testing::TestWithParam<Placement> {};
 
@@ -281,12 +286,13 @@ TEST_P(TestoPlace, KeepsItsDistancesToTheFourSides) {
 
 INSTANTIATE_TEST_SUITE_P(
     SizesAndDpi, TestoPlace,
-    ::testing::Values(Placement{96, {698, 543}, {0, 8, 689, 509}},
-                      Placement{96, {1000, 700}, {0, 8, 991, 666}},
-                      Placement{144, {1047, 815}, {0, 12, 1033, 764}},
-                      Placement{192, {1396, 1086}, {0, 16, 1378, 1018}},
+    ::testing::Values(Placement{"FirstSizeAt96Dpi", 96, {698, 543}, {0, 8, 689, 509}},
+                      Placement{"LargerAt96Dpi", 96, {1000, 700}, {0, 8, 991, 666}},
+                      Placement{"At144Dpi", 144, {1047, 815}, {0, 12, 1033, 764}},
+                      Placement{"At192Dpi", 192, {1396, 1086}, {0, 16, 1378, 1018}},
                       // Smaller than its margins: empty, never turned inside out.
-                      Placement{96, {5, 5}, {0, 8, 0, 8}}));
+                      Placement{"SmallerThanItsMargins", 96, {5, 5}, {0, 8, 0, 8}}),
+    [](const ::testing::TestParamInfo<Placement>& info) { return info.param.name; });
 
 TEST_F(Form1Test, MenuIsFileWithOpenSaveAsAndQuitWithoutShortcuts) {
     ASSERT_EQ(GetMenu(form_->Handle), form_->MainMenu1);
@@ -434,6 +440,10 @@ struct Shown {
     std::string shown; // in the editor, UTF-8
 };
 
+void PrintTo(const Shown& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class TestoShows : public Form1Test, public ::testing::WithParamInterface<Shown> {};
 
 TEST_P(TestoShows, TheReportAndSavesItBackByteForByte) {
@@ -571,6 +581,10 @@ struct Edit {
     Then then = Then::nothing;
     std::string replacement = {};
 };
+
+void PrintTo(const Edit& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MarksFollow : public Form1Test, public ::testing::WithParamInterface<Edit> {};
 
@@ -800,6 +814,10 @@ struct GoTo {
     std::size_t line; // where the caret is after
 };
 
+void PrintTo(const GoTo& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CtrlG : public Form1Test, public ::testing::WithParamInterface<GoTo> {};
 
 TEST_P(CtrlG, AsksForTheGameAndGoesToItsDealLine) {
@@ -961,6 +979,10 @@ struct Selection {
     std::vector<std::wstring> paths;
 };
 
+void PrintTo(const Selection& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ChosenPaths : public ::testing::TestWithParam<Selection> {};
 
 TEST_P(ChosenPaths, AreFullPathsInTheDialogsOrder) {
@@ -1100,6 +1122,10 @@ struct YesNoKey {
     bool yes;
 };
 
+void PrintTo(const YesNoKey& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class QuestionBox : public ::testing::TestWithParam<YesNoKey> {};
 
 TEST_P(QuestionBox, ReturnTakesTheDefaultAndEscapeIsNo) {
@@ -1129,6 +1155,10 @@ struct NumberAsked {
     std::optional<long long> number;
 };
 
+void PrintTo(const NumberAsked& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class NumberBox : public ::testing::TestWithParam<NumberAsked> {};
 
 TEST_P(NumberBox, TakesANumberInItsRangeOnReturn) {
@@ -1153,9 +1183,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NumberAsked>& info) { return info.param.name; });
 
 struct NumberText {
+    const char* name;
     const wchar_t* text;
     std::optional<long long> number;
 };
+
+void PrintTo(const NumberText& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class NumberInField : public ::testing::TestWithParam<NumberText> {};
 
@@ -1165,13 +1200,16 @@ TEST_P(NumberInField, IsDigitsInTheRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, NumberInField,
-    ::testing::Values(NumberText{L"1", 1}, NumberText{L"968065", 968065}, NumberText{L" 042 ", 42},
-                      NumberText{L"0", std::nullopt}, NumberText{L"968066", std::nullopt},
-                      NumberText{L"", std::nullopt}, NumberText{L"  ", std::nullopt},
-                      NumberText{L"-3", std::nullopt}, NumberText{L"4 2", std::nullopt},
-                      NumberText{L"1e3", std::nullopt},
-                      NumberText{L"99999999999999999999999", std::nullopt},
-                      NumberText{L"\uFF11", std::nullopt})); // a full-width digit
+    ::testing::Values(
+        NumberText{"First", L"1", 1}, NumberText{"Last", L"968065", 968065},
+        NumberText{"BlanksAndALeadingZero", L" 042 ", 42}, NumberText{"Zero", L"0", std::nullopt},
+        NumberText{"PastTheLast", L"968066", std::nullopt}, NumberText{"Empty", L"", std::nullopt},
+        NumberText{"BlanksOnly", L"  ", std::nullopt}, NumberText{"Negative", L"-3", std::nullopt},
+        NumberText{"TwoNumbers", L"4 2", std::nullopt},
+        NumberText{"Exponent", L"1e3", std::nullopt},
+        NumberText{"TooLongForANumber", L"99999999999999999999999", std::nullopt},
+        NumberText{"FullWidthDigit", L"\uFF11", std::nullopt}),
+    [](const ::testing::TestParamInfo<NumberText>& info) { return info.param.name; });
 
 TEST(ErrorBox, HasTheStopIconAndTheCaptionRuk) {
     const BoxAnswer answer(VK_RETURN);
