@@ -195,9 +195,13 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
     }
     saved_logs=("${logs[@]}")
     logs=("$top/logs/match42_CK.log" "$top/logs/match42_NK.log")
+    # A copy of the program that the other user can reach, wherever the build folder is.
+    mkdir -p "$top/bin"
+    cp "$exe" "$top/bin/ruk-report"
+    chmod 755 "$top/bin" "$top/bin/ruk-report"
     run() {
         setpriv --reuid=65534 --regid=65534 --clear-groups -- \
-            timeout --kill-after=10 60 "$exe" "$@" >"$work/stdout" 2>"$work/stderr"
+            timeout --kill-after=10 60 "$top/bin/ruk-report" "$@" >"$work/stdout" 2>"$work/stderr"
         status=$?
         err=$(cat "$work/stderr")
     }
