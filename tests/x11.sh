@@ -41,10 +41,8 @@ start_display_once() {
         if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
             kill -0 "$xvfb_pid" 2>/dev/null && kill -0 "$wm_pid" 2>/dev/null || break
             # A resource database, as every desktop session loads one (set while openbox holds
-            # the display open: Xvfb forgets it when its last client leaves). Without any, Xlib
-            # reads its resource files again on each lookup, and wine looks one up each time a
-            # program selects a font: filling the native window's text area took 2.5 times as
-            # long.
+            # the display open: Xvfb forgets it when its last client leaves). Without any, wine's
+            # every font selection rereads Xlib's resource files (bench/README.md).
             xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \
                 "$(printf 'Xft.dpi:\t96\n')" && return 0
             break
