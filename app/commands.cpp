@@ -10,6 +10,14 @@
 
 namespace ruk::commands {
 
+namespace {
+
+std::string shown(std::string_view bytes) {
+    return toShown(bytes).utf8;
+}
+
+} // namespace
+
 Outcome open(const std::vector<std::string>& paths) {
     Outcome outcome;
     try {
@@ -55,13 +63,26 @@ std::string fullPath(const std::string& given) {
     }
 }
 
-std::string saveAs(const std::string& path, std::string_view bytes) {
+SaveOutcome saveAs(const std::string& path, std::string_view bytes) {
+    SaveOutcome outcome;
     try {
-        platform::writeFileAtomically(path, bytes);
-        return {};
+        const std::vector<std::string> stopped = platform::writeFileAtomically(path, bytes);
+        if (!stopped.empty()) {
+            outcome.warning =
+                shown("Saved \"" + path + "\", but " + stoppedSavesText(stopped) + ".");
+        }
     } catch (...) {
-        return currentErrorText();
+        outcome.error = currentErrorText();
     }
+    return outcome;
+}
+
+std::string stoppedSavesText(const std::vector<std::string>& copies) {
+    std::string text = "an earlier save was stopped; the old text is in ";
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + copies[i];
+    }
+    return text;
 }
 
 std::string withDefaultExtension(std::string_view path) {
@@ -83,25 +104,22 @@ std::string boxText(std::string_view text) {
     return out;
 }
 
-namespace {
-
-std::string shown(std::string_view bytes) {
-    return toShown(bytes).utf8;
-}
-
-} // namespace
-
 std::string currentErrorText() {
     try {
         throw;
     } catch (const FileError& e) {
         return shown(boxText(e.what()) + "\n\n" + e.path());
     } catch (const WriteError& e) {
+        std::string text = boxText(e.what());
         if (!e.keptCopy().empty()) {
-            return shown(boxText(e.what()) + "\n\nThe old text of " + e.path() + " is kept in " +
-                         e.keptCopy() + ".");
+            text += "\n\nThe old text of " + e.path() + " is kept in " + e.keptCopy() + ".";
         }
-        return shown(boxText(e.what()));
+        if (!e.stoppedSaveCopies().empty()) {
+            std::string stopped = stoppedSavesText(e.stoppedSaveCopies());
+            stopped[0] = 'A';
+            text += "\n\n" + stopped + ".";
+        }
+        return shown(text);
     } catch (const std::bad_alloc&) {
         return boxText("Out of memory");
     } catch (const std::exception& e) {

@@ -55,11 +55,25 @@ std::vector<std::string> logNames(const std::vector<std::string>& paths);
 // be found. Throws std::bad_alloc only.
 std::string fullPath(const std::string& given);
 
+// What Save as has to tell the person: the error box's text when the save failed (empty when it
+// succeeded), and a warning when the save found copies of old text that earlier saves of the file
+// left when they were stopped (empty when there were none).
+struct SaveOutcome {
+    std::string error;
+    std::string warning;
+    bool failed() const noexcept { return !error.empty(); }
+};
+
 // File > Save as, once the file is chosen: writes `bytes` to `path` exactly as `ruk-report -o`
 // writes its report (platform::writeFileAtomically: the file is replaced only once it is complete;
-// a device or a pipe is written into). Returns the error box's text ("Cannot create file ..." or
-// "Stream write error."), or empty text when all was written. Throws std::bad_alloc only.
-std::string saveAs(const std::string& path, std::string_view bytes);
+// a device or a pipe is written into). The error is "Cannot create file ..." or "Stream write
+// error."; the warning "Saved "PATH", but an earlier save was stopped; ...". Throws std::bad_alloc
+// only.
+SaveOutcome saveAs(const std::string& path, std::string_view bytes);
+
+// "an earlier save was stopped; the old text is in COPY" (the copies joined by ", "): what both
+// the window and ruk-report say of the copies that stopped saves left. Throws std::bad_alloc only.
+std::string stoppedSavesText(const std::vector<std::string>& copies);
 
 // The save dialog's rule: `path` with "." and defaultExtension added when its file name has no
 // extension ("report" gives "report.txt"; "report.log", "dir.d/report." and a path ending in a

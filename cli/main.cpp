@@ -111,7 +111,10 @@ int main(int argc, char** argv) {
             disagree = !output.empty();
         }
         if (haveOutput) {
-            ruk::platform::writeFileAtomically(outputPath, output);
+            for (const std::string& copy : ruk::platform::writeFileAtomically(outputPath, output)) {
+                std::fprintf(stderr, "ruk-report: %s: %s\n", outputPath.c_str(),
+                             ruk::commands::stoppedSavesText({copy}).c_str());
+            }
         } else {
             ruk::platform::writeStandardOutput(output);
         }
@@ -127,6 +130,10 @@ int main(int argc, char** argv) {
         if (!e.keptCopy().empty()) {
             std::fprintf(stderr, "ruk-report: the old text of %s is kept in %s\n", e.path().c_str(),
                          e.keptCopy().c_str());
+        }
+        if (!e.stoppedSaveCopies().empty()) {
+            std::fprintf(stderr, "ruk-report: %s: %s\n", e.path().c_str(),
+                         ruk::commands::stoppedSavesText(e.stoppedSaveCopies()).c_str());
         }
         return 1;
     } catch (const std::bad_alloc&) {

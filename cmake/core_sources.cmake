@@ -13,6 +13,7 @@ if(WIN32)
 else()
   list(APPEND RUK_PLATFORM_SOURCES platform/file_io_posix.cpp platform/posix_read.cpp
        platform/save_posix.cpp platform/save_signals_posix.cpp
+       platform/extended_attributes_posix.cpp
        platform/command_line_posix.cpp platform/processors_posix.cpp
        platform/page_backing_posix.cpp)
 endif()

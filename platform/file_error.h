@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ruk {
 
@@ -44,6 +46,14 @@ public:
     // Where a file rewritten in place failed and its old bytes could not be put back: the copy
     // that holds them. Empty otherwise.
     const std::string& keptCopy() const noexcept { return keptCopy_; }
+    // The copies of old text that earlier saves of the same file left when they were stopped
+    // in the middle, found by this one (see platform::writeFileAtomically). Usually none.
+    const std::vector<std::string>& stoppedSaveCopies() const noexcept {
+        return stoppedSaveCopies_;
+    }
+    void setStoppedSaveCopies(std::vector<std::string> copies) {
+        stoppedSaveCopies_ = std::move(copies);
+    }
 
     // "Cannot create file "PATH". REASON", with trailing blanks, dots and line ends of REASON
     // removed. Throws std::bad_alloc only.
@@ -56,6 +66,7 @@ private:
     Kind kind_;
     std::string path_;
     std::string keptCopy_;
+    std::vector<std::string> stoppedSaveCopies_;
 };
 
 } // namespace ruk

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ruk::platform {
 
@@ -72,31 +73,51 @@ FileError fileError(int systemError, const std::string& path);
 //   - a missing name: the bytes go to a new file in the same folder (".ruk-save-XXXXXX"), which
 //     is renamed to `path` once complete and synced; the folder is then synced too;
 //   - an existing regular file the user may write: the same, with the new file given the old
-//     one's owner, group and permission bits first, so that nothing but the bytes changes;
+//     one's owner, group, permission bits and extended attributes (its ACL among them) first, so
+//     that nothing but the bytes changes;
 //   - an existing regular file that renaming would change beyond its bytes (it has other hard
-//     links, or its owner or group cannot be given to a new file, as for another user's file):
-//     written in place. Its old bytes are first copied to a new file beside it and synced; then
-//     the new bytes are written over the old ones and synced, and the copy removed. When writing
-//     fails, the old bytes are written back from the copy and the copy removed; should that fail
-//     too, the copy is kept and WriteError::keptCopy() names it;
+//     links; its owner or group cannot be given to a new file, as for another user's file; an
+//     extended attribute cannot be copied), or that cannot be replaced (its folder takes no new
+//     file from this user; it is mounted on its own): written in place. Its old bytes are first
+//     copied to a new file beside it and synced, and the copy named after it, "PATH.ruk-old"
+//     (given the file's owner and mode where this user can give them, else this user's and mode
+//     0600); in a folder where this user may make no file, the copy goes to the user's temporary
+//     folder ($TMPDIR, else /tmp) as "NAME.ruk-old-XXXXXX", mode 0600. Then the new bytes are
+//     written over the old ones and synced, and the copy removed. When writing fails, the old
+//     bytes are written back from the copy and the copy removed; should that fail too, the copy
+//     is kept and WriteError::keptCopy() names it. A save stopped where nothing can catch it
+//     (SIGKILL, a power cut) leaves the copy, whole, under that name: a later save of the file
+//     leaves it too, names its own copy "PATH.ruk-old-2" (and so on) and returns the names of
+//     those it found;
 //   - a regular file the user may not write (no write permission bit set at all, or access(2)
-//     refuses W_OK, e.g. on a read-only file system): not touched; "Cannot create file";
+//     refuses W_OK: "Permission denied", or "Read-only file system" on one): not touched;
+//     "Cannot create file";
 //   - a folder: not touched; "Cannot create file" ("Is a directory").
+// Saves of one regular file are made one at a time, also from several programs: each holds an
+// advisory lock (flock) on the file while it copies, writes or replaces it, and a second save
+// waits for the first; it then saves the file found at `path` by then. The extended attributes
+// are copied on Linux only; elsewhere a replaced file gets none.
 // On Windows: a device or a pipe (NUL, CON, \\.\pipe\...) is written into; an existing file is
 // replaced with ReplaceFileW, which keeps its ACL, attributes and streams; a new name is made with
-// MoveFileExW; a file with the read-only attribute is not replaced ("Cannot create file").
+// MoveFileExW; a file with the read-only attribute is not replaced ("Cannot create file"). A file
+// in a folder where this user may make no file is written in place, its old bytes copied
+// meanwhile to "NAME.ruk-old-..." in the user's temporary folder (GetTempPathW), with a lock
+// (LockFileEx) that makes saves of it wait for each other.
 //
-// No temporary file outlives the program: SIGINT, SIGTERM, SIGHUP and SIGPIPE that arrive during
-// a save remove it, then end the program as they would have (handlers are installed for the
-// save's duration only, and only for signals that are not ignored). While a file is being
-// rewritten in place, such a signal waits until the new bytes are complete (or the old ones
-// restored) and the copy is removed. On Windows, Ctrl+C, Ctrl+Break and closing the console
-// remove it. Saves from several threads at once are run one after the other.
+// No temporary file outlives the program: SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT and SIGXCPU
+// that arrive during a save remove it, then end the program as they would have (handlers are
+// installed for the save's duration only, and only for signals that are not ignored). While a
+// file is being rewritten in place, such a signal waits until the new bytes are complete (or the
+// old ones restored) and the copy is removed. SIGXFSZ is ignored during a save, so that a file
+// past the size limit (ulimit -f) fails to be written like a full disk, and keeps its old bytes.
+// On Windows, Ctrl+C, Ctrl+Break and closing the console remove it. Saves from several threads
+// at once are run one after the other.
 //
+// Returns the copies of old text that stopped saves left beside the file (usually none).
 // A device, a pipe or a descriptor written into may have received part of the bytes when writing
 // fails. Throws WriteError ("Cannot create file" when the file cannot be created or opened,
 // "Stream write error" when not all bytes could be written, as on a full disk); std::bad_alloc.
-void writeFileAtomically(const std::string& path, std::string_view bytes);
+std::vector<std::string> writeFileAtomically(const std::string& path, std::string_view bytes);
 
 // Writes `bytes` to standard output in binary, in one call. Throws WriteError.
 void writeStandardOutput(std::string_view bytes);

@@ -56,13 +56,14 @@ DWORD writeAll(HANDLE file, std::string_view bytes) {
     return 0;
 }
 
-// A name for the temporary file of a save, unique within this process and unlikely elsewhere.
-std::wstring temporaryName(const std::wstring& folder, unsigned attempt) {
+// A name for a file of a save, `start` and a tail unique within this process and unlikely
+// elsewhere.
+std::wstring temporaryName(const std::wstring& start, unsigned attempt) {
     static std::atomic<unsigned> serial{0};
-    wchar_t name[64];
-    std::swprintf(name, 64, L".ruk-save-%lx-%x-%lx", GetCurrentProcessId(), serial++,
+    wchar_t tail[64];
+    std::swprintf(tail, 64, L"-%lx-%x-%lx", GetCurrentProcessId(), serial++,
                   GetTickCount() + attempt);
-    return folder + name;
+    return start + tail;
 }
 
 // The folder part of `path` with its trailing separator ("C:\logs\", "C:", ""): the temporary
@@ -148,6 +149,127 @@ void InputFile::close() {
 
 namespace {
 
+// A folder where this user may make no file (or a read-only medium, as wine tells one).
+bool refusesNewFiles(DWORD err) {
+    return err == ERROR_ACCESS_DENIED || err == ERROR_WRITE_PROTECT;
+}
+
+// The user's temporary folder, with its trailing separator.
+std::wstring temporaryFolder() {
+    wchar_t folder[MAX_PATH + 2] = {};
+    const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+    return n == 0 || n > MAX_PATH ? std::wstring() : std::wstring(folder, n);
+}
+
+// Copies the rest of `from` to `to` from their current positions. Returns 0 or the system error.
+DWORD copyBytes(HANDLE from, HANDLE to) {
+    constexpr DWORD chunk = 1 << 16;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(chunk);
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(from, buffer.get(), chunk, &got, nullptr)) {
+            return GetLastError();
+        }
+        if (got == 0) {
+            return 0;
+        }
+        if (const DWORD err = writeAll(to, std::string_view(buffer.get(), got))) {
+            return err;
+        }
+    }
+}
+
+bool toStart(HANDLE file) {
+    return SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) != 0;
+}
+
+// Writes `bytes` as the whole of `file`, from its start, and flushes it. Returns 0 or the error.
+DWORD rewrite(HANDLE file, std::string_view bytes) {
+    if (!toStart(file)) {
+        return GetLastError();
+    }
+    if (const DWORD err = writeAll(file, bytes)) {
+        return err;
+    }
+    return SetEndOfFile(file) && FlushFileBuffers(file) ? 0 : GetLastError();
+}
+
+// Rewrites the existing file `target` in place: for a file in a folder where this user may make
+// no file, so that no new file can replace it. Its old bytes are first copied to
+// "NAME.ruk-old-..." in the user's temporary folder (which is the user's own) and flushed; then
+// the new bytes are written over the old ones and flushed, and the copy removed. When writing
+// fails, the old bytes are written back; should that fail too, the copy is kept and the error
+// names it. Saves of the file wait for each other (a lock on a byte far past its end, which
+// leaves its bytes free to read and write).
+void writeInPlace(detail::SaveSignals& signals, const std::wstring& target,
+                  const std::string& path, std::string_view bytes) {
+    const HANDLE file =
+        CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw WriteError::cannotCreate(path, describe(GetLastError()));
+    }
+    OVERLAPPED lock{};
+    lock.Offset = 0xFFFFFFFE;
+    lock.OffsetHigh = 0x7FFFFFFF;
+    const bool locked = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock) != 0;
+    const auto closeTarget = [&] {
+        if (locked) {
+            UnlockFileEx(file, 0, 1, 0, &lock);
+        }
+        return CloseHandle(file) != 0;
+    };
+    const std::size_t start = target.find_last_of(L"\\/:") + 1; // npos + 1 == 0
+    const std::wstring folder = temporaryFolder();
+    std::wstring copyName;
+    HANDLE copy = INVALID_HANDLE_VALUE;
+    for (unsigned attempt = 0; copy == INVALID_HANDLE_VALUE; ++attempt) {
+        copyName = temporaryName(folder + target.substr(start, 200) + L".ruk-old", attempt);
+        signals.removeOnSignal(copyName);
+        copy = CreateFileW(copyName.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE,
+                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (copy == INVALID_HANDLE_VALUE) {
+            const DWORD err = GetLastError();
+            signals.forget();
+            if ((err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) || attempt == 100) {
+                closeTarget();
+                throw WriteError::cannotCreate(path, describe(err));
+            }
+        }
+    }
+    DWORD err = copyBytes(file, copy);
+    if (err == 0 && !FlushFileBuffers(copy)) {
+        err = GetLastError();
+    }
+    if (err != 0) { // the file itself is untouched
+        CloseHandle(copy);
+        DeleteFileW(copyName.c_str());
+        signals.forget();
+        closeTarget();
+        throw WriteError::streamWrite(path);
+    }
+    // From here until the copy is gone, Ctrl+C waits: the file must not be left half written.
+    signals.forget();
+    signals.hold();
+    err = rewrite(file, bytes);
+    bool restored = err == 0;
+    if (!restored) {
+        restored = toStart(file) && toStart(copy) && copyBytes(copy, file) == 0 &&
+                   SetEndOfFile(file) && FlushFileBuffers(file);
+    }
+    CloseHandle(copy);
+    if (restored) {
+        DeleteFileW(copyName.c_str());
+    }
+    signals.release();
+    if (!closeTarget() && err == 0) {
+        err = GetLastError();
+    }
+    if (err != 0) {
+        throw WriteError::streamWrite(path, restored ? std::string() : toUtf8(copyName));
+    }
+}
+
 // Writes into `file`, which the save opened, and closes it.
 void writeInto(HANDLE file, const std::string& path, std::string_view bytes) {
     DWORD err = writeAll(file, bytes);
@@ -161,7 +283,7 @@ void writeInto(HANDLE file, const std::string& path, std::string_view bytes) {
 
 } // namespace
 
-void writeFileAtomically(const std::string& path, std::string_view bytes) {
+std::vector<std::string> writeFileAtomically(const std::string& path, std::string_view bytes) {
     std::wstring given;
     if (!toWide(path, given)) {
         throw WriteError::cannotCreate(path, describe(ERROR_INVALID_NAME));
@@ -176,7 +298,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     if (existing != INVALID_HANDLE_VALUE) {
         if (GetFileType(existing) != FILE_TYPE_DISK) {
             writeInto(existing, path, bytes);
-            return;
+            return {};
         }
         CloseHandle(existing);
     }
@@ -192,7 +314,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     std::wstring temp;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE; ++attempt) {
-        temp = temporaryName(folder, attempt);
+        temp = temporaryName(folder + L".ruk-save", attempt);
         signals.removeOnSignal(temp);
         // Shared for deleting, so that Ctrl+C can remove it while it is being written.
         file = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
@@ -200,6 +322,11 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
         if (file == INVALID_HANDLE_VALUE) {
             const DWORD err = GetLastError();
             signals.forget();
+            if (replacing && refusesNewFiles(err)) {
+                // A folder that takes no new file, with a file in it that this user may write.
+                writeInPlace(signals, target, path, bytes);
+                return {};
+            }
             if ((err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) || attempt == 100) {
                 throw WriteError::cannotCreate(path, describe(err));
             }
@@ -228,6 +355,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
         DeleteFileW(temp.c_str());
         throw WriteError::cannotCreate(path, describe(err));
     }
+    return {};
 }
 
 void writeStandardOutput(std::string_view bytes) {

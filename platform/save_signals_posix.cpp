@@ -15,7 +15,7 @@ namespace ruk::platform::detail {
 
 namespace {
 
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGXCPU};
 constexpr int signalCount = sizeof endingSignals / sizeof endingSignals[0];
 
 // The state that the handler reads. A handler can take no lock and call no allocating function,
@@ -23,6 +23,8 @@ constexpr int signalCount = sizeof endingSignals / sizeof endingSignals[0];
 std::mutex oneSave;
 struct sigaction previous[signalCount];
 bool installed[signalCount];
+struct sigaction fileSizeAction; // SIGXFSZ's, before the save ignored it
+bool fileSizeIgnored = false;
 char temporary[PATH_MAX + 32];
 std::atomic<bool> haveTemporary{false};
 std::atomic<bool> holding{false};
@@ -81,11 +83,18 @@ SaveSignals::SaveSignals() {
         previous[i] = old;
         installed[i] = ::sigaction(endingSignals[i], &action, nullptr) == 0;
     }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    fileSizeIgnored = ::sigaction(SIGXFSZ, &ignore, &fileSizeAction) == 0;
 }
 
 SaveSignals::~SaveSignals() {
     forget();
     holding.store(false);
+    if (fileSizeIgnored) {
+        ::sigaction(SIGXFSZ, &fileSizeAction, nullptr);
+    }
     for (int i = 0; i < signalCount; ++i) {
         if (installed[i]) {
             ::sigaction(endingSignals[i], &previous[i], nullptr);
@@ -98,16 +107,15 @@ SaveSignals::~SaveSignals() {
     }
 }
 
-int SaveSignals::makeTemporary(const std::string& folder) {
-    const char* const name = "/.ruk-save-XXXXXX";
-    const std::string start = folder.empty() ? std::string(".") : folder;
-    if (start.size() + std::strlen(name) >= sizeof temporary) {
+int SaveSignals::makeTemporary(const std::string& folder, const std::string& prefix) {
+    const std::string pattern =
+        (folder.empty() ? std::string(".") : folder) + "/" + prefix + "XXXXXX";
+    if (pattern.size() >= sizeof temporary) {
         errno = ENAMETOOLONG;
         return -1;
     }
     forget();
-    std::memcpy(temporary, start.data(), start.size());
-    std::strcpy(temporary + start.size(), name);
+    std::memcpy(temporary, pattern.c_str(), pattern.size() + 1);
     // Set before the file exists, so that no moment is left where a signal would miss it; until
     // mkstemp has made its name, removing the pattern finds nothing.
     haveTemporary.store(true);

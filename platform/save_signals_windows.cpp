@@ -13,8 +13,13 @@ namespace {
 std::mutex oneSave;
 std::mutex nameLock; // never held for long: the handler takes it
 std::wstring temporary;
+// Set while no file is being rewritten in place; the handler waits for it.
+HANDLE notHolding = CreateEventW(nullptr, TRUE, TRUE, nullptr);
 
 BOOL WINAPI onConsoleEnd(DWORD) {
+    if (notHolding != nullptr) {
+        WaitForSingleObject(notHolding, INFINITE);
+    }
     {
         const std::lock_guard lock(nameLock);
         if (!temporary.empty()) {
@@ -35,6 +40,7 @@ SaveSignals::SaveSignals() {
 
 SaveSignals::~SaveSignals() {
     forget();
+    release();
     SetConsoleCtrlHandler(onConsoleEnd, FALSE);
     oneSave.unlock();
 }
@@ -50,8 +56,18 @@ void SaveSignals::forget() noexcept {
     temporary.clear();
 }
 
-// A file is never rewritten in place here: nothing to hold.
-void SaveSignals::hold() noexcept {}
-void SaveSignals::release() noexcept {}
+// The handler runs on a thread of its own: it waits while a file is rewritten in place (for
+// closing the console, the system waits some seconds at most).
+void SaveSignals::hold() noexcept {
+    if (notHolding != nullptr) {
+        ResetEvent(notHolding);
+    }
+}
+
+void SaveSignals::release() noexcept {
+    if (notHolding != nullptr) {
+        SetEvent(notHolding);
+    }
+}
 
 } // namespace ruk::platform::detail

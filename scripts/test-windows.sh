@@ -187,6 +187,29 @@ check "output is a folder: message" is "${err%%\". *}" "ruk-report: Cannot creat
 check "output is a folder: folder kept and empty" test -d folder -a -z "$(ls -A folder)"
 check "output is a folder: no temporary file beside it" no_temp_files "$work"
 
+# A file you may write in a folder where you may make no file (here a read-only mount of the
+# folder, with the file mounted writable over it): written in place, its old text kept meanwhile
+# in the user's temporary folder, and nothing left there.
+mkdir closed
+printf 'old text\r\n' >closed/t.txt
+temp_folder="$prefix/drive_c/users/$(id -un)/AppData/Local/Temp"
+if mount --bind closed closed 2>/dev/null; then
+    if mount -o remount,bind,ro closed && mount --bind closed/t.txt closed/t.txt &&
+        mount -o remount,bind,rw closed/t.txt; then
+        run -o "$(winpath "$work/closed/t.txt")" match42_CK.log match42_NK.log
+        check "closed folder: exit status" is "$status" 0
+        check "closed folder: written in place" same closed/t.txt "$golden"
+        check "closed folder: no copy left in the temporary folder" is \
+            "$(find "$temp_folder" -name 't.txt.ruk-old*' 2>/dev/null)" ""
+        umount closed/t.txt || true
+    else
+        echo "SKIPPED: closed folder: cannot mount the file over a read-only folder"
+    fi
+    umount closed || true
+else
+    echo "SKIPPED: closed folder: cannot mount here (needs root)"
+fi
+
 if [ "$failed" -ne 0 ]; then
     fail "ruk-report.exe: $passed passed, $failed failed"
 fi

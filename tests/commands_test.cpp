@@ -80,9 +80,9 @@ TEST_F(Commands, DifferencesListTheDisagreeingGames) {
 
 TEST_F(Commands, SaveAsWritesTheBytesAndReplacesWithoutAsking) {
     const std::string saved = dir_.write("saved.txt", "an older and longer text than the new one");
-    EXPECT_EQ(commands::saveAs(saved, golden_), "");
+    EXPECT_EQ(commands::saveAs(saved, golden_).error, "");
     EXPECT_EQ(readFile(saved), golden_);
-    EXPECT_EQ(commands::saveAs(saved, ""), "");
+    EXPECT_EQ(commands::saveAs(saved, "").error, "");
     EXPECT_TRUE(fs::exists(saved));
     EXPECT_EQ(readFile(saved), "");
     EXPECT_EQ(entriesIn(dir_.path()), 3u) << "no temporary file left";
@@ -93,7 +93,7 @@ TEST_F(Commands, SaveAsFailuresNameTheFileAndKeepWhatWasThere) {
     const std::string folder = (dir_.path() / "folder").string();
     fs::create_directory(folder);
     for (const std::string& path : {intoMissingFolder, folder}) {
-        const std::string error = commands::saveAs(path, golden_);
+        const std::string error = commands::saveAs(path, golden_).error;
         const std::string prefix = "Cannot create file \"" + path + "\". ";
         EXPECT_EQ(error.substr(0, prefix.size()), prefix) << error;
         ASSERT_GT(error.size(), prefix.size() + 1) << "the system's reason follows";
@@ -114,7 +114,7 @@ TEST_F(Commands, FailedWriteLeavesTheOldFile) {
     std::string error;
     {
         const FileSizeLimit limit(16);
-        error = commands::saveAs(saved, golden_);
+        error = commands::saveAs(saved, golden_).error;
     }
     EXPECT_EQ(error, "Stream write error.");
     EXPECT_EQ(readFile(saved), "old report\r\n");
@@ -129,7 +129,7 @@ TEST_F(Commands, FullDeviceIsAStreamWriteError) {
     if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
         GTEST_SKIP() << "making a device node is not permitted here";
     }
-    EXPECT_EQ(commands::saveAs(full.string(), golden_), "Stream write error.");
+    EXPECT_EQ(commands::saveAs(full.string(), golden_).error, "Stream write error.");
     EXPECT_TRUE(fs::is_character_file(full));
     EXPECT_EQ(entriesIn(target.path()), 1u);
 }
@@ -145,7 +145,7 @@ TEST_F(Commands, SaveAsThroughSymbolicLinks) {
     fs::create_symlink("real.txt", link); // relative
     fs::create_symlink(link, chain);      // a link to a link
     for (const fs::path& name : {link, chain}) {
-        EXPECT_EQ(commands::saveAs(name.string(), golden_ + name.filename().string()), "");
+        EXPECT_EQ(commands::saveAs(name.string(), golden_ + name.filename().string()).error, "");
         EXPECT_TRUE(fs::is_symlink(name));
         EXPECT_EQ(readFile(real), golden_ + name.filename().string());
     }
@@ -154,13 +154,13 @@ TEST_F(Commands, SaveAsThroughSymbolicLinks) {
 
     const fs::path dangling = target.path() / "dangling.txt";
     fs::create_symlink(target.path() / "made.txt", dangling);
-    EXPECT_EQ(commands::saveAs(dangling.string(), golden_), "");
+    EXPECT_EQ(commands::saveAs(dangling.string(), golden_).error, "");
     EXPECT_TRUE(fs::is_symlink(dangling));
     EXPECT_EQ(readFile(target.path() / "made.txt"), golden_);
 
     const fs::path loop = target.path() / "loop.txt";
     fs::create_symlink(loop, loop);
-    const std::string error = commands::saveAs(loop.string(), golden_);
+    const std::string error = commands::saveAs(loop.string(), golden_).error;
     EXPECT_EQ(error.rfind("Cannot create file \"" + loop.string() + "\". ", 0), 0u) << error;
     EXPECT_TRUE(fs::is_symlink(loop));
     EXPECT_EQ(entriesIn(target.path()), 6u) << "no temporary file left";

@@ -33,8 +33,11 @@ summary() {
 same() { cmp -s "$1" "$2"; }
 is() { [ "$1" = "$2" ]; }
 empty() { [ ! -s "$1" ]; }
-# No temporary file of an interrupted save in folder $1.
-no_temp_files() { [ -z "$(find "$1" -maxdepth 1 -name '.ruk-save-*' -print -quit)" ]; }
+# No temporary file of an interrupted save in folder $1, and no copy of a file's old text that a
+# save writing it in place keeps until it is done.
+no_temp_files() {
+    [ -z "$(find "$1" -maxdepth 1 \( -name '.ruk-save-*' -o -name '*.ruk-old*' \) -print -quit)" ]
+}
 
 # new_work_folder PREFIX: makes a new folder under /tmp and sets $work to it. A log's role is read
 # from its full path, so the folder's name must not hold the letters of a role.

@@ -18,6 +18,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace ruk {
@@ -248,7 +250,7 @@ TEST(SaveTargets, EachKindOfTargetGetsTheBytesAndKeepsWhatItIs) {
         if (const auto at = expected.find("%s"); at != std::string::npos) {
             expected.replace(at, 2, path);
         }
-        EXPECT_EQ(commands::saveAs(path, bytes), expected);
+        EXPECT_EQ(commands::saveAs(path, bytes).error, expected);
         c.check(dir.path());
         EXPECT_FALSE(hasTemporaryFile(dir.path()));
     }
@@ -266,13 +268,87 @@ TEST(SaveTargets, FailedWriteInPlacePutsTheOldBytesBack) {
     std::string error;
     {
         const FileSizeLimit limit(16);
-        error = commands::saveAs(file.string(), report);
+        error = commands::saveAs(file.string(), report).error;
     }
     EXPECT_EQ(error, "Stream write error.");
     EXPECT_EQ(readFile(file), "old text\n");
     EXPECT_EQ(readFile(dir.path() / "other-name.txt"), "old text\n");
     EXPECT_EQ(fs::hard_link_count(file), 2u);
     EXPECT_FALSE(hasTemporaryFile(dir.path()));
+}
+
+// A file's extended attributes and its ACL (kept as one) go with it when it is replaced, and none
+// that the folder would give a new file is added.
+TEST(SaveTargets, ReplacedFileKeepsItsExtendedAttributesAndAcl) {
+    const TempDir dir;
+    const fs::path file = dir.path() / "t.txt";
+    writeFile(file, "old text\n");
+    ::chmod(file.c_str(), 0640);
+    const std::string note = "kept";
+    if (::setxattr(file.c_str(), "user.note", note.data(), note.size(), 0) != 0) {
+        GTEST_SKIP() << "the file system of " << dir.path() << " takes no user attributes";
+    }
+    // An ACL giving user 65534 read and write: owner rw-, user 65534 rw-, group r--, mask rw-,
+    // others ---, as the system stores it (version 2, then tag, permissions and id per entry).
+    std::string acl;
+    const auto add = [&acl](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+    };
+    add(2, 4);
+    for (const auto& [tag, permissions, id] :
+         {std::tuple{0x01u, 6u, 0xFFFFFFFFu}, std::tuple{0x02u, 6u, 65534u},
+          std::tuple{0x04u, 4u, 0xFFFFFFFFu}, std::tuple{0x10u, 6u, 0xFFFFFFFFu},
+          std::tuple{0x20u, 0u, 0xFFFFFFFFu}}) {
+        add(tag, 2);
+        add(permissions, 2);
+        add(id, 4);
+    }
+    const bool withAcl =
+        ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+    const mode_t mode = statusOf(file).st_mode;
+
+    EXPECT_EQ(commands::saveAs(file.string(), report).error, "");
+    EXPECT_EQ(readFile(file), report);
+    char value[64] = {};
+    EXPECT_EQ(::getxattr(file.c_str(), "user.note", value, sizeof value), 4);
+    EXPECT_EQ(std::string(value), note);
+    if (withAcl) {
+        std::string got(acl.size() + 16, '\0');
+        const ssize_t n =
+            ::getxattr(file.c_str(), "system.posix_acl_access", got.data(), got.size());
+        EXPECT_EQ(got.substr(0, n < 0 ? 0 : static_cast<std::size_t>(n)), acl) << "the ACL";
+    } else {
+        std::printf("no ACL: the file system takes none\n");
+    }
+    EXPECT_EQ(statusOf(file).st_mode, mode);
+    EXPECT_FALSE(hasTemporaryFile(dir.path()));
+}
+
+// A file written in place (it has another name) next to the copy that a save stopped by SIGKILL
+// left: the copy stays as it was, the file is saved, and the person is told where the old text is.
+TEST(SaveTargets, SaveAfterAStoppedSaveLeavesItsCopyAndSaysWhere) {
+    const TempDir dir;
+    const fs::path file = dir.path() / "t.txt";
+    writeFile(file, "half written");
+    fs::create_hard_link(file, dir.path() / "other-name.txt");
+    const fs::path copy = dir.path() / "t.txt.ruk-old";
+    writeFile(copy, "old text\n");
+
+    const commands::SaveOutcome saved = commands::saveAs(file.string(), report);
+    EXPECT_EQ(saved.error, "");
+    EXPECT_EQ(saved.warning, "Saved \"" + file.string() +
+                                 "\", but an earlier save was stopped; the old text is in " +
+                                 copy.string() + ".");
+    EXPECT_EQ(readFile(file), report);
+    EXPECT_EQ(readFile(copy), "old text\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "t.txt.ruk-old-2")) << "this save's own copy is gone";
+    EXPECT_FALSE(hasTemporaryFile(dir.path()));
+
+    // A save that finds nothing says nothing.
+    fs::remove(copy);
+    EXPECT_EQ(commands::saveAs(file.string(), report).warning, "");
 }
 
 } // namespace

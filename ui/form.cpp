@@ -96,9 +96,11 @@ void Form::registra() {
     if (!path) {
         return;
     }
-    const std::string error = commands::saveAs(*path, savedBytes());
-    if (!error.empty()) {
-        prompts.showError(error);
+    const commands::SaveOutcome saved = commands::saveAs(*path, savedBytes());
+    if (saved.failed()) {
+        prompts.showError(saved.error);
+    } else if (!saved.warning.empty()) {
+        prompts.showWarning(saved.warning);
     }
 }
 

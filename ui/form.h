@@ -40,6 +40,9 @@ struct Prompts {
         askNumber;
     // The modal error box.
     std::function<void(std::string_view text)> showError;
+    // The same box with a warning's icon: for a command that did its work but has something to
+    // tell (a save that found what stopped saves left).
+    std::function<void(std::string_view text)> showWarning;
 };
 
 // What the find box looks for.

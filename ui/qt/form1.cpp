@@ -274,6 +274,11 @@ void TForm1::setUpDialogs() {
                         QMessageBox::Ok, this);
         box.exec();
     };
+    prompts.showWarning = [this](std::string_view message) {
+        QMessageBox box(QMessageBox::Warning, text(commands::errorBoxCaption), text(message),
+                        QMessageBox::Ok, this);
+        box.exec();
+    };
 }
 
 void TForm1::placeOnScreen() {

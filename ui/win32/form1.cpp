@@ -238,6 +238,7 @@ void TForm1::setUpPrompts() {
         return askNumber(Handle, text, caption, least, most);
     };
     prompts.showError = [this](std::string_view text) { showError(Handle, text); };
+    prompts.showWarning = [this](std::string_view text) { showWarning(Handle, text); };
 }
 
 void TForm1::applyDpi(UINT dpi) noexcept {

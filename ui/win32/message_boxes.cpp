@@ -78,10 +78,22 @@ bool askNoYes(HWND owner, std::string_view question, std::string_view caption) {
     return askYesOrNo(owner, question, caption, MB_DEFBUTTON2);
 }
 
-void showError(HWND owner, std::string_view text) {
+namespace {
+
+void showBox(HWND owner, std::string_view text, UINT icon) {
     const std::wstring message = widen(text);
     const std::wstring title = widen(commands::errorBoxCaption);
-    MessageBoxW(owner, message.c_str(), title.c_str(), MB_OK | MB_ICONSTOP | MB_APPLMODAL);
+    MessageBoxW(owner, message.c_str(), title.c_str(), MB_OK | icon | MB_APPLMODAL);
+}
+
+} // namespace
+
+void showError(HWND owner, std::string_view text) {
+    showBox(owner, text, MB_ICONSTOP);
+}
+
+void showWarning(HWND owner, std::string_view text) {
+    showBox(owner, text, MB_ICONWARNING);
 }
 
 } // namespace ruk::win32

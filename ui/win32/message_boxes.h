@@ -20,4 +20,7 @@ bool askNoYes(HWND owner, std::string_view question, std::string_view caption);
 // std::bad_alloc only.
 void showError(HWND owner, std::string_view text);
 
+// The same with the warning icon: for what went well but needs the person's eye.
+void showWarning(HWND owner, std::string_view text);
+
 } // namespace ruk::win32
