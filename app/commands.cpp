@@ -89,7 +89,8 @@ std::string withDefaultExtension(std::string_view path) {
     const std::size_t nameStart = path.find_last_of("/\\:") + 1; // npos + 1 == 0
     const std::string_view name = path.substr(nameStart);
     std::string out(path);
-    if (!name.empty() && name.find('.') == std::string_view::npos) {
+    if (!name.empty() && name.find('.') == std::string_view::npos &&
+        !platform::namesOtherThanFile(out)) {
         out += '.';
         out += defaultExtension;
     }

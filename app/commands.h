@@ -77,7 +77,9 @@ std::string stoppedSavesText(const std::vector<std::string>& copies);
 
 // The save dialog's rule: `path` with "." and defaultExtension added when its file name has no
 // extension ("report" gives "report.txt"; "report.log", "dir.d/report." and a path ending in a
-// separator are left as they are). Throws std::bad_alloc only.
+// separator are left as they are), where `path` names no file or a regular file. A path that
+// names anything else (a device such as /dev/null or NUL, a named pipe, /dev/stdout, a folder)
+// is taken as given. Throws std::bad_alloc only.
 std::string withDefaultExtension(std::string_view path);
 
 // The error display's text: `text` with a "." added when its last character sorts after ".".

@@ -119,6 +119,12 @@ FileError fileError(int systemError, const std::string& path);
 // "Stream write error" when not all bytes could be written, as on a full disk); std::bad_alloc.
 std::vector<std::string> writeFileAtomically(const std::string& path, std::string_view bytes);
 
+// Whether `path` names something that is there and is not a regular file, its symbolic links
+// followed: a device (/dev/null; NUL, CON and \\.\ names on Windows), a named pipe, a socket, an
+// open descriptor (/dev/stdout), a folder. False for a missing name and a regular file, and
+// when it cannot be told. Never throws.
+bool namesOtherThanFile(const std::string& path) noexcept;
+
 // Writes `bytes` to standard output in binary, in one call. Throws WriteError.
 void writeStandardOutput(std::string_view bytes);
 

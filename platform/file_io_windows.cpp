@@ -358,6 +358,40 @@ std::vector<std::string> writeFileAtomically(const std::string& path, std::strin
     return {};
 }
 
+bool namesOtherThanFile(const std::string& path) noexcept {
+    try {
+        std::wstring wide;
+        if (!toWide(path, wide) || wide.empty()) {
+            return false;
+        }
+        // The device namespace: \\.\pipe\NAME, \\.\COM1.
+        if (wide.rfind(L"\\\\.\\", 0) == 0) {
+            return true;
+        }
+        // The names that stand for a device in every folder, with any extension and in any case.
+        const std::size_t start = wide.find_last_of(L"\\/:") + 1; // npos + 1 == 0
+        std::wstring stem = wide.substr(start, wide.find(L'.', start) - start);
+        while (!stem.empty() && stem.back() == L' ') {
+            stem.pop_back();
+        }
+        CharUpperBuffW(stem.data(), static_cast<DWORD>(stem.size()));
+        static constexpr const wchar_t* devices[] = {
+            L"CON",  L"PRN",  L"AUX",  L"NUL",  L"COM1", L"COM2", L"COM3",   L"COM4",
+            L"COM5", L"COM6", L"COM7", L"COM8", L"COM9", L"LPT1", L"LPT2",   L"LPT3",
+            L"LPT4", L"LPT5", L"LPT6", L"LPT7", L"LPT8", L"LPT9", L"CONIN$", L"CONOUT$"};
+        for (const wchar_t* device : devices) {
+            if (stem == device) {
+                return true;
+            }
+        }
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES &&
+               (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    } catch (...) {
+        return false;
+    }
+}
+
 void writeStandardOutput(std::string_view bytes) {
     // WriteFile on the handle itself: no text-mode translation of LF, whatever the C runtime's
     // mode of stdout. Anything the C runtime still holds goes first.

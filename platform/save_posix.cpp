@@ -528,6 +528,16 @@ std::vector<std::string> writeFileAtomically(const std::string& given, std::stri
     }
 }
 
+bool namesOtherThanFile(const std::string& path) noexcept {
+    // As the save sees it: /dev/stdout is a descriptor, whatever file standard output is.
+    try {
+        const Target::Kind kind = resolve(path).kind;
+        return kind != Target::missing && kind != Target::regular;
+    } catch (...) {
+        return false;
+    }
+}
+
 void writeStandardOutput(std::string_view bytes) {
     if (writeAll(STDOUT_FILENO, bytes) != 0) {
         throw WriteError::streamWrite("standard output");

@@ -199,7 +199,7 @@ TEST(CommandTexts, LogNamesAreTheFileNames) {
 
 TEST(CommandTexts, DefaultExtension) {
     const std::pair<const char*, const char*> cases[] = {
-        {"report", "report.txt"},
+        {"my-report", "my-report.txt"}, // a name that is not there
         {"/home/u/report", "/home/u/report.txt"},
         {"C:\\logs\\report", "C:\\logs\\report.txt"},
         {"report.log", "report.log"},
@@ -208,6 +208,12 @@ TEST(CommandTexts, DefaultExtension) {
         {"C:\\dir.d\\report", "C:\\dir.d\\report.txt"},
         {"/home/u/", "/home/u/"},
         {"", ""},
+#ifdef _WIN32
+        // Devices, in every folder and in any case, are taken as given.
+        {"NUL", "NUL"},
+        {"C:\\logs\\con", "C:\\logs\\con"},
+        {"\\\\.\\pipe\\reports", "\\\\.\\pipe\\reports"},
+#endif
     };
     for (const auto& [typed, path] : cases) {
         EXPECT_EQ(commands::withDefaultExtension(typed), path) << typed;

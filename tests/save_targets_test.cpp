@@ -351,5 +351,24 @@ TEST(SaveTargets, SaveAfterAStoppedSaveLeavesItsCopyAndSaysWhere) {
     EXPECT_EQ(commands::saveAs(file.string(), report).warning, "");
 }
 
+// The save dialog's ".txt" goes to new names and regular files, not to what only has the name.
+TEST(SaveTargets, DefaultExtensionOnlyForNewNamesAndFiles) {
+    const TempDir dir;
+    EXPECT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0644), 0);
+    writeFile(dir.path() / "file", "x");
+    fs::create_directory(dir.path() / "folder");
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/null", "/dev/null"},
+        {"/dev/stdout", "/dev/stdout"},
+        {(dir.path() / "fifo").string(), (dir.path() / "fifo").string()},
+        {(dir.path() / "folder").string(), (dir.path() / "folder").string()},
+        {(dir.path() / "file").string(), (dir.path() / "file.txt").string()},
+        {(dir.path() / "new").string(), (dir.path() / "new.txt").string()},
+    };
+    for (const auto& [typed, path] : cases) {
+        EXPECT_EQ(commands::withDefaultExtension(typed), path) << typed;
+    }
+}
+
 } // namespace
 } // namespace ruk

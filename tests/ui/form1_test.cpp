@@ -37,6 +37,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using ruk::TForm1;
 using ruk::testing::TempDir;
 
@@ -279,7 +283,6 @@ private slots:
         QCOMPARE(form.OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(form.OpenDialog1->directory().absolutePath(), QDir::currentPath());
         QCOMPARE(form.SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
-        QCOMPARE(form.SaveDialog1->defaultSuffix(), QStringLiteral("txt"));
         QVERIFY(form.SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
         QVERIFY(form.OpenDialog1->nameFilters().join(QString()).contains(QLatin1Char('*')));
     }
@@ -803,6 +806,42 @@ private slots:
             QVERIFY2(window == &form || !window->isVisible(),
                      qPrintable(window->metaObject()->className()));
         }
+    }
+
+    // The real save dialog, a name typed into it: ".txt" is added to a new name, not to a device
+    // or a named pipe, which are written into as they are.
+    void saveAsTakesADeviceAsItIs() {
+        TForm1 form;
+        keepErrors(form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.form().setOutput("text\r\n");
+        form.SaveDialog1->setDirectory(q(dir_->path().string()));
+        const std::string fifo = (dir_->path() / "fifo").string();
+        QCOMPARE(::mkfifo(fifo.c_str(), 0644), 0);
+        // A reader, so that opening it for writing does not wait.
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        for (const QString& typed :
+             {QStringLiteral("fifo"), QStringLiteral("/dev/null"), QStringLiteral("plain")}) {
+            whenDialogShows(&form, [typed](QFileDialog* dialog) {
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+                dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                    ->button(QDialogButtonBox::Save)
+                    ->click();
+            });
+            form.Saveas1->trigger();
+        }
+        char got[16] = {};
+        const ssize_t n = ::read(reader, got, sizeof got);
+        ::close(reader);
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(std::string(got, n < 0 ? 0 : static_cast<std::size_t>(n)),
+                 std::string("text\r\n"));
+        QVERIFY(!QFileInfo::exists(file("fifo.txt")));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/null.txt")));
+        QCOMPARE(readBytes(file("plain.txt")), std::string("text\r\n"));
+        std::filesystem::remove(fifo);
     }
 
     // Ctrl+F opens the find box; Return finds, Escape closes it and leaves the text found

@@ -212,7 +212,6 @@ void TForm1::setUpDialogs() {
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setDefaultSuffix(text(commands::defaultExtension));
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
     SaveDialog1->setDirectory(start);
 
@@ -238,7 +237,10 @@ void TForm1::setUpDialogs() {
         if (!accepted || SaveDialog1->selectedFiles().isEmpty()) {
             return std::nullopt;
         }
-        return toCorePath(SaveDialog1->selectedFiles().constFirst());
+        // The default extension by the window's own rule, which leaves a device's name as it is
+        // (the dialog's own default suffix would make /dev/stdout "/dev/stdout.txt").
+        return commands::withDefaultExtension(
+            toCorePath(SaveDialog1->selectedFiles().constFirst()));
     };
     prompts.askYesNo = [this](std::string_view question, std::string_view caption) {
         QMessageBox box(QMessageBox::Question, text(caption), text(question),
