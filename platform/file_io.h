@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/file_error.h"
+#include "platform/read_stop.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,9 @@ namespace ruk::platform {
 class InputFile {
 public:
     // Throws FileError with the system's error mapped to its code; a directory gives code 5.
-    explicit InputFile(const std::string& path);
+    // With `stop`, every read can be stopped from another thread (see read()), and opening
+    // never waits for a named pipe's writer (reading waits instead); `stop` must outlive this.
+    explicit InputFile(const std::string& path, const ReadStop* stop = nullptr);
     ~InputFile(); // closes if still open; errors are ignored here, use close() to see them
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -31,6 +34,9 @@ public:
     // for it (files of /proc and /sys, which say 0 or 4096; a log that grows while it is read),
     // more than maxUnendedLine bytes in a row without a LF fail with FileError code 8. Bytes
     // within a regular file's known size are read as they are, whatever the length of their lines.
+    // With a stop that was stopped, throws ReadStopped; a read that waits for input (a pipe, a
+    // terminal; on Windows any read) then gives up at once. A read of a regular file that the
+    // system itself holds up (a slow network share on POSIX) ends only when the system lets it.
     std::size_t read(char* buffer, std::size_t size);
     // Throws FileError.
     void close();
@@ -38,6 +44,10 @@ public:
     // Whether the file is a regular file (on Windows: a disk file), as opposed to a pipe, a
     // terminal or a device, whose bytes are gone once read.
     bool regular() const noexcept { return regular_; }
+    // The bytes read so far, and the size the system gave for a regular file (0 when it gave
+    // none, as for a pipe).
+    std::uint64_t bytesRead() const noexcept { return bytesRead_; }
+    std::uint64_t knownSize() const noexcept { return knownSize_; }
 
     static constexpr std::uint64_t maxUnendedLine = 256u << 20;
     static constexpr int lineTooLongCode = 8;
@@ -47,8 +57,16 @@ private:
     // throws past the limit.
     void countRead(const char* bytes, std::size_t size);
 
+#ifndef _WIN32
+    // With a stop: waits until the file has input or the stop wakes it (then throws
+    // ReadStopped).
+    void waitForInput();
+#endif
+
     std::intptr_t handle_;
     std::string path_;
+    const ReadStop* stop_ = nullptr;
+    std::intptr_t readEvent_ = 0; // Windows, with a stop: the event of each read
     bool regular_ = true;
     std::uint64_t knownSize_ = 0; // the size the system gave for a regular file
     std::uint64_t bytesRead_ = 0;

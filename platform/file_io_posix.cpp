@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -56,10 +57,14 @@ FileError fileError(int err, const std::string& path) {
     }
 }
 
-InputFile::InputFile(const std::string& path) : handle_(-1), path_(path) {
+InputFile::InputFile(const std::string& path, const ReadStop* stop)
+    : handle_(-1), path_(path), stop_(stop) {
+    // With a stop, a named pipe is opened without waiting for its writer; its reads wait in
+    // poll(), where the stop reaches them.
+    const int flags = O_RDONLY | O_CLOEXEC | (stop != nullptr ? O_NONBLOCK : 0);
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), flags);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         throw fileError(errno, path);
@@ -72,6 +77,10 @@ InputFile::InputFile(const std::string& path) : handle_(-1), path_(path) {
     }
     handle_ = fd;
     regular_ = S_ISREG(st.st_mode);
+    if (stop != nullptr && regular_) {
+        // Read as without a stop (O_NONBLOCK can mean "do not wait for a lease" on a file).
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
     knownSize_ = regular_ && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
@@ -81,14 +90,43 @@ InputFile::~InputFile() {
     }
 }
 
+void InputFile::waitForInput() {
+    pollfd waits[2] = {{fdOf(handle_), POLLIN, 0},
+                       {static_cast<int>(stop_->wakeHandle()), POLLIN, 0}};
+    for (;;) {
+        if (::poll(waits, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw fileError(errno, path_);
+        }
+        if (waits[1].revents != 0 || stop_->stopped()) {
+            throw ReadStopped{};
+        }
+        if (waits[0].revents != 0) { // input, its end (POLLHUP) or an error, which read() tells
+            return;
+        }
+    }
+}
+
 std::size_t InputFile::read(char* buffer, std::size_t size) {
+    if (stop_ != nullptr) {
+        if (stop_->stopped()) {
+            throw ReadStopped{};
+        }
+        if (!regular_) {
+            waitForInput();
+        }
+    }
     for (;;) {
         const ssize_t n = detail::readBytes(fdOf(handle_), buffer, size);
         if (n >= 0) {
             countRead(buffer, static_cast<std::size_t>(n));
             return static_cast<std::size_t>(n);
         }
-        if (errno != EINTR) {
+        if (stop_ != nullptr && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            waitForInput();
+        } else if (errno != EINTR) {
             throw fileError(errno, path_);
         }
     }

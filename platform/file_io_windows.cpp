@@ -97,20 +97,35 @@ FileError fileError(int systemError, const std::string& path) {
     return FileError(systemError, path);
 }
 
-InputFile::InputFile(const std::string& path) : handle_(noHandle), path_(path) {
+InputFile::InputFile(const std::string& path, const ReadStop* stop)
+    : handle_(noHandle), path_(path), stop_(stop) {
     std::wstring wide;
     if (!toWide(path, wide)) {
         throw fileError(ERROR_INVALID_NAME, path);
     }
     // Shared for reading only: a log that another program holds open for writing is refused
     // (32), and nobody can start writing to it while it is being read. A folder gives 5.
+    // With a stop, reads are overlapped, so that a read that waits (a pipe, a slow share) can
+    // be cancelled.
     const HANDLE file =
         CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN |
+                        (stop != nullptr ? FILE_FLAG_OVERLAPPED : 0),
+                    nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         throw fileError(static_cast<int>(GetLastError()), path);
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
+    if (stop != nullptr) {
+        const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (event == nullptr) {
+            const DWORD err = GetLastError();
+            CloseHandle(file);
+            handle_ = noHandle;
+            throw fileError(static_cast<int>(err), path);
+        }
+        readEvent_ = reinterpret_cast<std::intptr_t>(event);
+    }
     // A disk file, or a pipe, console or device (NUL, CON, \\.\pipe\...) that may never end.
     regular_ = GetFileType(file) == FILE_TYPE_DISK;
     LARGE_INTEGER size{};
@@ -123,14 +138,58 @@ InputFile::~InputFile() {
     if (handle_ != noHandle) {
         CloseHandle(handleOf(handle_));
     }
+    if (readEvent_ != 0) {
+        CloseHandle(handleOf(readEvent_));
+    }
 }
+
+namespace {
+
+bool endOfInput(DWORD err) {
+    return err == ERROR_HANDLE_EOF || err == ERROR_BROKEN_PIPE;
+}
+
+// An overlapped read of up to `chunk` bytes at `offset` of `file` (a disk file's own place; a
+// pipe has none), that `stop` can cancel while it waits. Returns 0 or the system error; throws
+// ReadStopped.
+DWORD readStoppably(HANDLE file, HANDLE event, const ReadStop& stop, char* buffer, DWORD chunk,
+                    std::uint64_t offset, DWORD& got) {
+    if (stop.stopped()) {
+        throw ReadStopped{};
+    }
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    at.hEvent = event;
+    if (!ReadFile(file, buffer, chunk, nullptr, &at)) {
+        const DWORD err = GetLastError();
+        if (err != ERROR_IO_PENDING) {
+            return err;
+        }
+        const HANDLE waits[2] = {event, handleOf(stop.wakeHandle())};
+        if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+            CancelIoEx(file, &at);
+            GetOverlappedResult(file, &at, &got, TRUE); // done with the buffer
+            throw ReadStopped{};
+        }
+    }
+    return GetOverlappedResult(file, &at, &got, FALSE) ? 0 : GetLastError();
+}
+
+} // namespace
 
 std::size_t InputFile::read(char* buffer, std::size_t size) {
     DWORD got = 0;
     const auto chunk = static_cast<DWORD>(std::min(size, maxTransfer));
-    if (!ReadFile(handleOf(handle_), buffer, chunk, &got, nullptr)) {
-        const DWORD err = GetLastError();
-        if (err == ERROR_HANDLE_EOF || err == ERROR_BROKEN_PIPE) {
+    DWORD err = 0;
+    if (stop_ != nullptr) {
+        err = readStoppably(handleOf(handle_), handleOf(readEvent_), *stop_, buffer, chunk,
+                            bytesRead_, got);
+    } else if (!ReadFile(handleOf(handle_), buffer, chunk, &got, nullptr)) {
+        err = GetLastError();
+    }
+    if (err != 0) {
+        if (endOfInput(err)) {
             return 0;
         }
         throw fileError(static_cast<int>(err), path_);
@@ -201,11 +260,11 @@ DWORD rewrite(HANDLE file, std::string_view bytes) {
 // fails, the old bytes are written back; should that fail too, the copy is kept and the error
 // names it. Saves of the file wait for each other (a lock on a byte far past its end, which
 // leaves its bytes free to read and write).
-void writeInPlace(detail::SaveSignals& signals, const std::wstring& target,
-                  const std::string& path, std::string_view bytes) {
-    const HANDLE file =
-        CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+void writeInPlace(detail::SaveSignals& signals, const std::wstring& target, const std::string& path,
+                  std::string_view bytes) {
+    const HANDLE file = CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         throw WriteError::cannotCreate(path, describe(GetLastError()));
     }
