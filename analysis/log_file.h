@@ -2,15 +2,37 @@
 #pragma once
 
 #include "analysis/store.h"
+#include "platform/read_stop.h"
 
 #include <atomic>
+#include <cstdint>
 #include <span>
 #include <string>
 
 namespace ruk {
 
-// Thrown by readLogFile when it was cancelled.
-struct ReadCancelled {};
+// Thrown by readLogFile when it was cancelled or stopped.
+using ReadCancelled = platform::ReadStopped;
+
+// Where a run tells how far it has read, for a window that shows it. Told on the threads that
+// read, so it must be quick, safe from several threads at once, and never throw.
+class ReadProgress {
+public:
+    // Log `log` (its place in the run, from 0) has given `bytes` bytes so far, of `size` (the
+    // size the system gave for it, 0 when it gave none, as for a pipe). Once the log has given
+    // all it had, `size` is `bytes`.
+    virtual void read(std::size_t log, std::uint64_t bytes, std::uint64_t size) noexcept = 0;
+
+protected:
+    ~ReadProgress() = default;
+};
+
+// What the caller of a run may give it, each optional: a stop, which ends the reading at once
+// with ReadCancelled (also a read that waits for input), and where to tell how far it has got.
+struct ReadControl {
+    const platform::ReadStop* stop = nullptr;
+    ReadProgress* progress = nullptr;
+};
 
 // Told by readLogFile when the logs after this one may be opened without anyone being able to
 // tell it from reading them one after the other: once a regular file is open, or once input that
@@ -33,10 +55,12 @@ inline constexpr std::size_t readBufferSize = 64 * 1024;
 // the log is finished (fileCount advanced); on any error it is abandoned (the store keeps what
 // its records wrote) and the error rethrown. `sawLine` tells afterwards whether the log had a
 // line, also when it failed. When `cancel` becomes true, reading stops at the next read with
-// ReadCancelled. `order`, when given, is told as LaterLogsMayOpen says.
+// ReadCancelled. `order`, when given, is told as LaterLogsMayOpen says. `control`, when given,
+// stops the reading as its stop says and is told its progress as log number `log`.
 // Throws FileError naming `path` (running out of memory while the log is read gives FileError
 // "Out of memory"), what LogReader throws, ReadCancelled.
 void readLogFile(Store& store, const std::string& path, std::span<char> buffer, bool& sawLine,
-                 const std::atomic<bool>* cancel = nullptr, LaterLogsMayOpen* order = nullptr);
+                 const std::atomic<bool>* cancel = nullptr, LaterLogsMayOpen* order = nullptr,
+                 const ReadControl* control = nullptr, std::size_t log = 0);
 
 } // namespace ruk

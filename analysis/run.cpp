@@ -16,26 +16,27 @@ namespace {
 // holds a read buffer and the store of the log it reads ahead).
 constexpr unsigned maxThreads = 8;
 
-void readAll(Store& store, const std::vector<std::string>& paths) {
+void readAll(Store& store, const std::vector<std::string>& paths, const ReadControl* control) {
     // Why threads: reading and interpreting a log takes one processor fully, and the logs of a
     // run are many and large; side by side they take about half the time on two processors.
     const auto threads = static_cast<unsigned>(
         std::min<std::size_t>({paths.size(), platform::processorsAvailable(), maxThreads}));
     if (threads > 1) {
-        readLogsSideBySide(store, paths, threads);
+        readLogsSideBySide(store, paths, threads, control);
         return;
     }
     const auto buffer = std::make_unique_for_overwrite<char[]>(readBufferSize);
-    for (const std::string& path : paths) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
         bool sawLine = false;
-        readLogFile(store, path, std::span<char>(buffer.get(), readBufferSize), sawLine);
+        readLogFile(store, paths[i], std::span<char>(buffer.get(), readBufferSize), sawLine,
+                    nullptr, nullptr, control, i);
     }
 }
 
 } // namespace
 
-void readLogs(Store& store, const std::vector<std::string>& paths) {
-    readAll(store, paths);
+void readLogs(Store& store, const std::vector<std::string>& paths, const ReadControl* control) {
+    readAll(store, paths, control);
     // The store is complete: the pages given to its tables ahead of their rows, beyond the
     // last ones, go back before the report takes its memory, and so do those of the stores of
     // logs read side by side, freed once merged (about half a MB over 8 logs).

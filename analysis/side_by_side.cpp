@@ -86,8 +86,10 @@ void merge(Store& run, Ahead& log) {
 
 class SideBySide {
 public:
-    SideBySide(Store& store, const std::vector<std::string>& paths, unsigned threads)
-        : store_(store), paths_(paths), window_(threads + 1), ahead_(paths.size()) {
+    SideBySide(Store& store, const std::vector<std::string>& paths, unsigned threads,
+               const ReadControl* control)
+        : store_(store), paths_(paths), control_(control), window_(threads + 1),
+          ahead_(paths.size()) {
         // As many as there can be logs taken and not yet merged at once, plus one.
         spareTables_.reserve(window_ + 1);
     }
@@ -159,7 +161,8 @@ private:
             log->store.firstPlayer = {}; // unknown until the log's first turn record
             takeSpareTable(log->store.dealTable);
             Opened opened(*this, i);
-            readLogFile(log->store, paths_[i], bytes, log->sawLine, &cancelled_, &opened);
+            readLogFile(log->store, paths_[i], bytes, log->sawLine, &cancelled_, &opened, control_,
+                        i);
         } catch (...) {
             if (!log) {
                 fail(std::current_exception());
@@ -183,7 +186,7 @@ private:
         try {
             bool sawLine = false;
             Opened opened(*this, i);
-            readLogFile(store_, paths_[i], bytes, sawLine, &cancelled_, &opened);
+            readLogFile(store_, paths_[i], bytes, sawLine, &cancelled_, &opened, control_, i);
         } catch (...) {
             error = std::current_exception();
         }
@@ -265,6 +268,7 @@ private:
 
     Store& store_;
     const std::vector<std::string>& paths_;
+    const ReadControl* const control_;
     // Logs that may be taken and not yet merged at once: one per thread, so that few stores of
     // their own wait, and one more, so that a thread done with its log while the one before is
     // still being read takes the next instead of waiting (the first logs of a run, whose stores
@@ -286,8 +290,9 @@ private:
 
 } // namespace
 
-void readLogsSideBySide(Store& store, const std::vector<std::string>& paths, unsigned threads) {
-    SideBySide(store, paths, threads).run(threads);
+void readLogsSideBySide(Store& store, const std::vector<std::string>& paths, unsigned threads,
+                        const ReadControl* control) {
+    SideBySide(store, paths, threads, control).run(threads);
 }
 
 } // namespace ruk

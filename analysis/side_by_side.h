@@ -2,6 +2,7 @@
 // after the other.
 #pragma once
 
+#include "analysis/log_file.h"
 #include "analysis/store.h"
 
 #include <string>
@@ -11,6 +12,7 @@ namespace ruk {
 
 // readLogs with `threads` threads (the calling one among them); the same contract and the same
 // store afterwards, down to the last cell.
-void readLogsSideBySide(Store& store, const std::vector<std::string>& paths, unsigned threads);
+void readLogsSideBySide(Store& store, const std::vector<std::string>& paths, unsigned threads,
+                        const ReadControl* control = nullptr);
 
 } // namespace ruk

@@ -368,9 +368,9 @@ void detail::stampafinale(const Store& store, Output& out, bool inHalves) {
     out.setSize(before + size);
 }
 
-Output reportOf(const std::vector<std::string>& paths) {
+Output reportOf(const std::vector<std::string>& paths, const ReadControl* control) {
     Store store;
-    readLogs(store, paths);
+    readLogs(store, paths, control);
     Output report;
     stampafinale(store, report);
     return report;

@@ -2,6 +2,7 @@
 // every log, so that the logs can be compared line under line.
 #pragma once
 
+#include "analysis/log_file.h"
 #include "analysis/store.h"
 #include "report/output.h"
 
@@ -32,7 +33,8 @@ void stampafinale(const Store& store, Output& out, bool inHalves);
 // The report of the logs at `paths`, read in that order into a fresh analysis. Pass full paths:
 // a log's role is read from its path. Throws FileError (naming the log that failed; the logs after
 // it are not read), std::length_error (a log with more games than the store can count) and
-// std::bad_alloc. Allocates the analysis and the report.
-Output reportOf(const std::vector<std::string>& paths);
+// std::bad_alloc. Allocates the analysis and the report. `control`, when given, can stop the
+// reading (then ReadCancelled is thrown) and is told how far it has got (analysis/log_file.h).
+Output reportOf(const std::vector<std::string>& paths, const ReadControl* control = nullptr);
 
 } // namespace ruk
