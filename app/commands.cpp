@@ -18,11 +18,14 @@ std::string shown(std::string_view bytes) {
 
 } // namespace
 
-Outcome open(const std::vector<std::string>& paths) {
+Outcome open(const std::vector<std::string>& paths, const ReadControl* control) {
     Outcome outcome;
     try {
-        outcome.report = reportOf(paths);
+        outcome.report = reportOf(paths, control);
         outcome.logNames = logNames(paths);
+    } catch (const ReadCancelled&) {
+        outcome.report.clear();
+        outcome.stopped = true;
     } catch (...) {
         outcome.report.clear();
         outcome.logNames.clear();

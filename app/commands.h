@@ -34,14 +34,17 @@ struct Outcome {
     // them (empty when the command failed).
     std::vector<std::string> logNames;
     std::string error;
+    // The person stopped the reading (no report, no error to show).
+    bool stopped = false;
     bool failed() const noexcept { return !error.empty(); }
 };
 
 // File > Open, once the logs are chosen (and the same for logs dropped on a window or named on
 // its command line): reportOf(paths) (report/report.h) and logNames(paths), or the error box's
-// text, which names the log that could not be read. Throws std::bad_alloc only, when not even the
-// error text fits.
-Outcome open(const std::vector<std::string>& paths);
+// text, which names the log that could not be read. `control` is handed to the run: when its
+// stop stopped the reading, the outcome is only `stopped`. Throws std::bad_alloc only, when not
+// even the error text fits.
+Outcome open(const std::vector<std::string>& paths, const ReadControl* control = nullptr);
 
 // The file name of each of `paths` (what follows the last separator), in UTF-8 to show beside
 // the logs' move lines. Throws std::bad_alloc only.

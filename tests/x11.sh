@@ -205,3 +205,37 @@ six_logs() {
     echo match42_CK.log match42_NK.log match42_b_NK.log match42_c_NK.log match42_d_NK.log \
         match42_replay_NK.log
 }
+
+# endless_log_stopped START: a log that never ends, a named pipe in $work whose writer this holds
+# open (as a program that logs as it plays does). `START LOG...` starts the window on logs of
+# $work, in the background, and sets ruk_pid. The window shows, and after a second the box
+# "Reading logs"; Escape in it stops the reading, with no error box, and the window goes on;
+# closing it then ends the program. Then the window is closed while it reads: that ends the
+# program too. Checks with `check`.
+endless_log_stopped() {
+    local start=$1 window box
+    rm -f "$work/endless_NK.log"
+    mkfifo "$work/endless_NK.log"
+    exec 7<>"$work/endless_NK.log"
+    "$start" match42_CK.log endless_NK.log
+    window=$(wait_for_window Ruk 60)
+    check "an endless log: a window" test -n "$window"
+    box=$(wait_for_window "Reading logs" 30)
+    check "  after a second, the box that shows the reading" test -n "$box"
+    [ -n "$box" ] && keys "$box" Escape
+    check "  Escape in it stops the reading" wait_until_gone "Reading logs"
+    check "  with no error box" wait_until_only "$window" Ruk
+    check "  and the window goes on" kill -0 "$ruk_pid"
+    # Alt+F4: the window manager closes the window, as its title bar's button does.
+    [ -n "$window" ] && keys "$window" alt+F4
+    check "  closing the window then ends the program" wait_for_exit "$ruk_pid"
+    ruk_pid=
+    "$start" match42_CK.log endless_NK.log
+    window=$(wait_for_window Ruk 60)
+    box=$(wait_for_window "Reading logs" 30)
+    check "an endless log again: the box shows" test -n "$box"
+    [ -n "$window" ] && keys "$window" alt+F4
+    check "  closing the window while it reads ends the program" wait_for_exit "$ruk_pid"
+    ruk_pid=
+    exec 7<&-
+}

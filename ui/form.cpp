@@ -53,6 +53,9 @@ Form::Form(Face& face, Editor& editor, const TestoFont& font)
     : face_(face), editor_(editor), marks_(setUpTesto(editor, font)) {}
 
 void Form::open() {
+    if (reading_) {
+        return; // the window takes no command while it reads (see Face::waitFor)
+    }
     const std::optional<std::vector<std::string>> chosen = prompts.chooseLogs();
     if (!chosen) {
         return;
@@ -66,7 +69,10 @@ void Form::openLogs(const std::vector<std::string>& paths) {
     {
         const Busy busy(face_);
         setOutput({});
-        commands::Outcome outcome = commands::open(paths);
+        commands::Outcome outcome = readLogs(paths);
+        if (outcome.stopped) {
+            return; // as the person asked: nothing to show
+        }
         if (!outcome.failed()) {
             setOutput(outcome.report, std::move(outcome.logNames));
             return;
@@ -77,14 +83,36 @@ void Form::openLogs(const std::vector<std::string>& paths) {
     prompts.showError(error);
 }
 
+commands::Outcome Form::readLogs(const std::vector<std::string>& paths) {
+    commands::Reading reading(paths, [this] { face_.wake(); });
+    reading_ = true;
+    bool ended = false;
+    try {
+        ended = face_.waitFor(reading);
+    } catch (...) {
+        reading_ = false;
+        throw;
+    }
+    reading_ = false;
+    if (!pendingOpens_.empty()) {
+        face_.post(); // the opens that came meanwhile
+    }
+    if (!ended) {
+        commands::Outcome stopped;
+        stopped.stopped = true;
+        return stopped;
+    }
+    return reading.take();
+}
+
 void Form::openLater(std::vector<std::string> paths) {
     pendingOpens_.push_back(std::move(paths));
     face_.post();
 }
 
 void Form::runPosted() {
-    if (pendingOpens_.empty()) {
-        return;
+    if (pendingOpens_.empty() || reading_) {
+        return; // readLogs posts again once its reading is over
     }
     const std::vector<std::string> paths = std::move(pendingOpens_.front());
     pendingOpens_.pop_front();
@@ -92,6 +120,9 @@ void Form::runPosted() {
 }
 
 void Form::registra() {
+    if (reading_) {
+        return;
+    }
     const std::optional<std::string> path = prompts.chooseSavePath();
     if (!path) {
         return;
@@ -105,12 +136,18 @@ void Form::registra() {
 }
 
 void Form::quit() {
+    if (reading_) {
+        return;
+    }
     if (prompts.askYesNo(commands::quitQuestion, commands::quitBoxCaption)) {
         face_.endProgram();
     }
 }
 
 void Form::perform(Command command) {
+    if (reading_) {
+        return;
+    }
     // A key of the window's own never reaches the editor, which would end its tip itself.
     editor_.CallTipCancel();
     switch (command) {
@@ -151,6 +188,9 @@ void Form::perform(Command command) {
 }
 
 Found Form::find(const Search& search) {
+    if (reading_) {
+        return Found::nothing;
+    }
     editor_.CallTipCancel(); // the tip of a search before
     lastSearch_ = search;
     if (search.text.empty()) {

@@ -5,6 +5,7 @@
 // reached through Scintilla's calls, the person through Prompts and Face.
 #pragma once
 
+#include "app/reading.h"
 #include "ui/keys.h"
 #include "ui/scintilla.h"
 #include "ui/testo_marks.h"
@@ -61,6 +62,17 @@ public:
     virtual ~Face() = default;
     // The busy cursor on or off (while logs are read and the text area filled).
     virtual void setBusy(bool busy) = 0;
+    // Runs the window's messages until `reading` is done, or until the person stops it: Escape,
+    // the progress window's Cancel and closing the window call reading.stop() and end the wait.
+    // Meanwhile the window paints but takes no command, key or drop of its own; after a second it
+    // shows a progress window with a Cancel button, which follows reading.progress() (with the
+    // usual cursor over it; the busy cursor is back when this returns). A window closed
+    // meanwhile closes, ending the program, once the command that read has returned. Returns
+    // false when the person stopped the reading.
+    virtual bool waitFor(commands::Reading& reading) = 0;
+    // What the reading's thread calls once it is done: makes waitFor look at it again. Safe to
+    // call from any thread. Never throws.
+    virtual void wake() noexcept = 0;
     // Has the window's message loop call Form::runPosted once it is back at its messages.
     virtual void post() = 0;
     // Ends the program (Quit confirmed).
@@ -112,15 +124,19 @@ public:
     void reload();
 
     // What Open does once the logs are chosen: clears the output, reads the logs at `paths` (full
-    // paths, in this order) and shows their report, or the error box that names the log that
-    // could not be read.
+    // paths, in this order) on a thread of its own while the window waits for it (Face::waitFor)
+    // and shows their report, or the error box that names the log that could not be read. When
+    // the person stops the reading, the output stays empty and nothing is shown.
     void openLogs(const std::vector<std::string>& paths);
     // The same for logs dropped on the window or named on its command line: openLogs with
     // `paths` once the window is back at its messages (after the drop has ended, or once the
     // window is up). Each call opens once, in call order.
     void openLater(std::vector<std::string> paths);
-    // What Face::post asked for: the next of openLater's opens.
+    // What Face::post asked for: the next of openLater's opens (once the reading in progress, if
+    // any, is over).
     void runPosted();
+    // Logs are being read (openLogs waits in Face::waitFor).
+    bool reading() const noexcept { return reading_; }
 
     // Runs `command` as every command of the window runs: what it throws ends it and is shown in
     // the error box, and the program goes on.
@@ -146,6 +162,8 @@ public:
 private:
     // The editor's whole text as it stands, UTF-8.
     std::string_view editorText();
+    // commands::open(paths), read on a thread of its own while the window waits for it.
+    commands::Outcome readLogs(const std::vector<std::string>& paths);
 
     Face& face_;
     Editor& editor_;
@@ -154,6 +172,7 @@ private:
     // back as those bytes.
     bool eightBit_ = false;
     std::deque<std::vector<std::string>> pendingOpens_;
+    bool reading_ = false;
     // The logs last opened (or tried), for F5.
     std::vector<std::string> lastLogs_;
     Search lastSearch_;

@@ -1,5 +1,5 @@
 // The texts of the windows' own boxes beyond the menu's commands (app/commands.h holds those):
-// the find box, the go-to box, F5's question and the tips. UTF-8.
+// the find box, the go-to box, the reading's progress, F5's question and the tips. UTF-8.
 #pragma once
 
 #include <string_view>
@@ -17,6 +17,9 @@ inline constexpr std::string_view cancel = "Cancel";
 
 inline constexpr std::string_view goToCaption = "Go to game";
 inline constexpr std::string_view goToPrompt = "Game number"; // then the range and ":"
+
+// The window that shows how far the logs are read, after a second of reading.
+inline constexpr std::string_view readingCaption = "Reading logs";
 
 inline constexpr std::string_view reloadQuestion = "Discard your edits and read the logs again?";
 inline constexpr std::string_view reloadCaption = "Ruk";

@@ -192,6 +192,13 @@ box=$(wait_for_window Confirm 30)
 check "  Quit ends it" wait_for_exit "$ruk_pid"
 ruk_pid=
 
+# A log that never ends: stopped by Escape, then the window closed; and closed while it reads.
+start_ruk() {
+    (cd "$work" && QT_QPA_PLATFORM=xcb exec "$exe" "$@" 7<&-) >"$work/ruk.log" 2>&1 &
+    ruk_pid=$!
+}
+endless_log_stopped start_ruk
+
 echo "screenshot: $shot"
 echo "screenshot of the marks: $marks_shot"
 echo "screenshot of six logs: $six_shot"

@@ -15,8 +15,10 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -173,6 +175,43 @@ bool drop(QWidget* target, const QList<QUrl>& urls) {
     QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &dropped);
     return dropped.isAccepted();
+}
+
+// A named pipe whose writer this holds open, so that reading it never ends, until `end()` or its
+// end: a log that a writer holds open, as a program that logs as it plays does.
+class EndlessPipe {
+public:
+    explicit EndlessPipe(std::string path) : path_(std::move(path)) {
+        ::mkfifo(path_.c_str(), 0644);
+        // Both ends: opening it for writing alone would wait for a reader.
+        fd_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK);
+    }
+    ~EndlessPipe() {
+        end();
+        std::filesystem::remove(path_);
+    }
+    bool ok() const { return fd_ >= 0; }
+    void end() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+// The progress window of a reading, when it shows.
+QWidget* readingDialog() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QStringLiteral("ReadingDialog") && window->isVisible()) {
+            return window;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -968,6 +1007,88 @@ private slots:
         QTest::keyClick(form->Testo, Qt::Key_F8);
         QCOMPARE(caretLine(*form), 0);
         QVERIFY(editor(*form).CallTipActive());
+    }
+
+    // Logs read on a thread of their own: a log that never ends (a named pipe whose writer holds
+    // it open) keeps the window going. After a second a progress window names the log being
+    // read; its Cancel stops the reading: the text area stays empty and no box shows.
+    void endlessLogIsStoppedByTheProgressWindowsCancel() {
+        EndlessPipe pipe((dir_->path() / "endless_NK.log").string());
+        QVERIFY(pipe.ok());
+        auto form = makeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->form().setOutput("before\r\n");
+        // Should the reading not stop, the pipe ends after a while and the test fails.
+        QTimer::singleShot(20000, form.get(), [&pipe] { pipe.end(); });
+        QElapsedTimer clock;
+        clock.start();
+        qint64 shownAfter = -1;
+        QString said;
+        bool busyMeanwhile = false;
+        auto* watch = new QTimer(form.get());
+        connect(watch, &QTimer::timeout, form.get(), [&] {
+            if (QApplication::overrideCursor() != nullptr &&
+                QApplication::overrideCursor()->shape() == Qt::WaitCursor &&
+                readingDialog() == nullptr) {
+                busyMeanwhile = true;
+            }
+            if (QWidget* dialog = readingDialog()) {
+                watch->stop();
+                shownAfter = clock.elapsed();
+                said = dialog->findChild<QLabel*>()->text();
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+            }
+        });
+        watch->start(10);
+        form->openLogs({ck_.toStdString(), pipe.path()});
+        QVERIFY2(shownAfter >= 1000, qPrintable(QString::number(shownAfter)));
+        QCOMPARE(said, QStringLiteral("Reading endless_NK.log (2 of 2): 0 bytes"));
+        QVERIFY(busyMeanwhile);
+        QCOMPARE(form->outputBytes(), std::string());
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(readingDialog(), nullptr);
+        // The window works as before: the next Open reads its logs.
+        form->openLogs({ck_.toStdString(), nk_.toStdString()});
+        QCOMPARE(form->outputBytes(), readBytes(golden_));
+    }
+
+    // Escape stops the reading at once, before the progress window shows; keys and the menu's
+    // commands meanwhile do nothing.
+    void endlessLogIsStoppedByEscape() {
+        EndlessPipe pipe((dir_->path() / "endless_NK.log").string());
+        QVERIFY(pipe.ok());
+        auto form = makeForm(QStringList{ck_, nk_});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTimer::singleShot(20000, form.get(), [&pipe] { pipe.end(); });
+        QTimer::singleShot(100, form.get(), [&form] {
+            QTest::keyClicks(form->Testo, QStringLiteral("typed"));
+            form->FileOpen->trigger(); // would read the two logs
+            QTest::keyClick(form->Testo, Qt::Key_Escape);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        form->openLogs({pipe.path()});
+        QVERIFY(clock.elapsed() < 1000);
+        QCOMPARE(form->outputBytes(), std::string());
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(readingDialog(), nullptr);
+    }
+
+    // Closing the window while it reads stops the reading and ends the program.
+    void closingTheWindowWhileItReadsEndsTheProgram() {
+        EndlessPipe pipe((dir_->path() / "endless_NK.log").string());
+        QVERIFY(pipe.ok());
+        auto form = makeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTimer::singleShot(20000, form.get(), [&pipe] { pipe.end(); });
+        QTimer::singleShot(100, form.get(), [&form] { form->close(); });
+        form->openLater({pipe.path()});
+        QCOMPARE(runEventLoop(), 0);
+        QVERIFY(!form->isVisible());
+        QVERIFY(errors_.isEmpty());
     }
 
     void closingTheWindowEndsWithoutAQuestion() {

@@ -28,6 +28,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ruk::win32 {
@@ -971,6 +972,145 @@ TEST_F(Form1Test, LogsOnTheCommandLineAreOpenedAtStart) {
     ASSERT_TRUE(runMessagesUntil([&] { return form_->outputBytes() == golden_; }));
     EXPECT_TRUE(errors_.empty());
     EXPECT_EQ(ruk::testing::marginText(editor(), 3), "match42_NK.log");
+}
+
+// A log that never ends: a named pipe whose writer (this) keeps it open and writes nothing, as
+// a program that logs as it plays does. Should the reading not stop, the pipe ends after twenty
+// seconds (then the log is read to its end and the test fails instead of waiting for ever).
+class EndlessPipe {
+public:
+    EndlessPipe()
+        : name_(L"\\\\.\\pipe\\ruk-endless-" + std::to_wstring(GetCurrentProcessId()) + L"_NK"),
+          pipe_(CreateNamedPipeW(name_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                 4096, 4096, 0, nullptr)),
+          done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), guard_([this] {
+              if (WaitForSingleObject(done_, 20000) == WAIT_TIMEOUT) {
+                  DisconnectNamedPipe(pipe_);
+              }
+          }) {}
+    ~EndlessPipe() {
+        SetEvent(done_);
+        guard_.join();
+        CloseHandle(done_);
+        if (pipe_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(pipe_);
+        }
+    }
+    EndlessPipe(const EndlessPipe&) = delete;
+    EndlessPipe& operator=(const EndlessPipe&) = delete;
+    bool ok() const { return pipe_ != INVALID_HANDLE_VALUE; }
+    std::string path() const { return narrow(name_); }
+
+private:
+    std::wstring name_;
+    HANDLE pipe_;
+    HANDLE done_;
+    std::thread guard_;
+};
+
+// Runs `act` on this thread's messages every 10 ms, from whatever loop dispatches them (the
+// window's wait for a reading), until it returns true.
+class WhenDispatched {
+public:
+    explicit WhenDispatched(std::function<bool()> act) {
+        current_ = std::move(act);
+        timer_ = SetTimer(nullptr, 0, 10, &WhenDispatched::tick);
+    }
+    ~WhenDispatched() {
+        KillTimer(nullptr, timer_);
+        current_ = nullptr;
+    }
+    WhenDispatched(const WhenDispatched&) = delete;
+    WhenDispatched& operator=(const WhenDispatched&) = delete;
+
+private:
+    static void CALLBACK tick(HWND, UINT, UINT_PTR timer, DWORD) {
+        if (current_ && current_()) {
+            current_ = nullptr;
+            KillTimer(nullptr, timer);
+        }
+    }
+    static inline std::function<bool()> current_;
+    UINT_PTR timer_;
+};
+
+std::wstring dialogItemText(HWND box, int id) {
+    return windowText(GetDlgItem(box, id));
+}
+
+// Logs read on a thread of their own: a log that never ends keeps the window going, and after a
+// second the progress box names the log being read. Its Cancel stops the reading: the text stays
+// empty, no box shows, and the window reads the next logs as before.
+TEST_F(Form1Test, EndlessLogIsStoppedByTheProgressBoxsCancel) {
+    EndlessPipe pipe;
+    ASSERT_TRUE(pipe.ok());
+    form_->setOutput("before\r\n");
+    const ULONGLONG start = GetTickCount64();
+    ULONGLONG shownAfter = 0;
+    std::wstring said;
+    bool busyMeanwhile = false;
+    const WhenDispatched act([&] {
+        const HWND box = form_->progressBox();
+        if (box == nullptr || !IsWindowVisible(box)) {
+            busyMeanwhile = busyMeanwhile || form_->busy();
+            return false;
+        }
+        shownAfter = GetTickCount64() - start;
+        said = windowText(box) + L"|" + dialogItemText(box, 100);
+        SendMessageW(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+        return true;
+    });
+    form_->openLogs({ck_, pipe.path()});
+    EXPECT_GE(shownAfter, 1000u);
+    EXPECT_EQ(narrow(said), "Reading logs|Reading ruk-endless-" +
+                                std::to_string(GetCurrentProcessId()) + "_NK (2 of 2): 0 bytes");
+    EXPECT_TRUE(busyMeanwhile);
+    EXPECT_EQ(form_->outputBytes(), "");
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(form_->progressBox(), nullptr);
+    form_->openLogs({ck_, nk_});
+    EXPECT_EQ(form_->outputBytes(), golden_);
+}
+
+// Escape stops the reading at once; the keys and the menu's commands do nothing meanwhile.
+TEST_F(Form1Test, EndlessLogIsStoppedByEscape) {
+    EndlessPipe pipe;
+    ASSERT_TRUE(pipe.ok());
+    logs_ = std::vector<std::string>{ck_, nk_};
+    const HWND testo = form_->Testo.handle();
+    PostMessageW(testo, WM_CHAR, L'x', 0);
+    PostMessageW(form_->Handle, WM_COMMAND, MAKEWPARAM(TForm1::FileOpen, 0), 0);
+    PostMessageW(testo, WM_KEYDOWN, VK_ESCAPE, 0);
+    const ULONGLONG start = GetTickCount64();
+    form_->openLogs({pipe.path()});
+    EXPECT_LT(GetTickCount64() - start, 1000u);
+    EXPECT_EQ(form_->outputBytes(), "");
+    EXPECT_TRUE(errors_.empty());
+}
+
+// Closing the window while it reads stops the reading; the window then closes and the program
+// ends.
+TEST_F(Form1Test, ClosingTheWindowWhileItReadsEndsTheProgram) {
+    EndlessPipe pipe;
+    ASSERT_TRUE(pipe.ok());
+    PostMessageW(form_->Handle, WM_CLOSE, 0, 0);
+    form_->openLogs({pipe.path()});
+    EXPECT_NE(form_->Handle, nullptr) << "closed once the Open is over";
+    // The thread's messages until WM_QUIT (which wine hands out whatever range is asked for).
+    bool quit = false;
+    for (int i = 0; i < 1000 && !quit; ++i) {
+        MSG message;
+        while (!quit && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            quit = message.message == WM_QUIT;
+            DispatchMessageW(&message);
+        }
+        if (!quit) {
+            Sleep(10);
+        }
+    }
+    EXPECT_TRUE(quit) << "the message loop ends";
+    EXPECT_EQ(form_->Handle, nullptr);
+    EXPECT_TRUE(errors_.empty());
 }
 
 struct Selection {

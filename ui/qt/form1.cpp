@@ -5,10 +5,12 @@
 #include "ui/layout.h"
 #include "ui/qt/find_dialog.h"
 #include "ui/qt/logs_dialog.h"
+#include "ui/qt/reading_wait.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCompleter>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -313,6 +315,44 @@ void TForm1::setBusy(bool busy) {
     } else {
         QApplication::restoreOverrideCursor();
     }
+}
+
+bool TForm1::waitFor(commands::Reading& reading) {
+    ReadingWait wait(this, reading);
+    wait_ = &wait;
+    const bool ended = wait.run();
+    wait_ = nullptr;
+    if (closeAfterReading_) {
+        closeAfterReading_ = false;
+        // Once the Open is over, as if the person closed the window then.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+    return ended;
+}
+
+void TForm1::wake() noexcept {
+    try {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (wait_ != nullptr) {
+                    wait_->wakeUp();
+                }
+            },
+            Qt::QueuedConnection);
+    } catch (...) {
+        // Out of memory: the wait then looks again at its next timer.
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (wait_ != nullptr) {
+        event->ignore();
+        closeAfterReading_ = true;
+        wait_->stopReading();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TForm1::post() {

@@ -22,6 +22,7 @@ namespace ruk {
 
 class FindDialog;
 class LogsDialog;
+class ReadingWait;
 
 // Names the application ("ruk", for the desktop entry and the window class). Call once, right
 // after the QApplication is made.
@@ -79,10 +80,14 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // While logs are read, closing stops the reading; the window closes once the Open is over.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // ui::Face
     void setBusy(bool busy) override;
+    bool waitFor(commands::Reading& reading) override;
+    void wake() noexcept override;
     void post() override;
     void endProgram() override;
     void openFileMenu() override;
@@ -95,6 +100,10 @@ private:
     // Logs dropped on Testo or the window: accepted when they are all local files.
     bool acceptsDrop(const QMimeData* data) const;
     void openDropped(const QMimeData* data);
+
+    // The wait of the reading in progress, if any.
+    ReadingWait* wait_ = nullptr;
+    bool closeAfterReading_ = false;
 };
 
 } // namespace ruk

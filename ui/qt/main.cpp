@@ -1,12 +1,14 @@
 // ruk: the window that compares game logs. `ruk LOG...` opens the logs at start, as File > Open
 // would; `ruk --help` and `ruk --version` print and end, with no window.
 #include "app/program_options.h"
+#include "app/reading.h"
 #include "ui/qt/form1.h"
 
 #include <QApplication>
 #include <QIcon>
 
 #include <cstdio>
+#include <cstdlib>
 
 #ifndef RUK_VERSION
 #define RUK_VERSION "0.0.0"
@@ -31,5 +33,12 @@ int main(int argc, char** argv) {
         // Once the window is up, so that an error box has it to stand on.
         form.openLater(logs);
     }
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (ruk::commands::Reading::leftRunning() != 0) {
+        // A read that the system holds up (a slow network share) would hold up the program's
+        // end: nothing of it is wanted any more.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

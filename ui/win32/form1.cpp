@@ -7,6 +7,7 @@
 #include "ui/win32/dropped_files.h"
 #include "ui/win32/message_boxes.h"
 #include "ui/win32/number_box.h"
+#include "ui/win32/reading_wait.h"
 #include "ui/win32/resources.h"
 #include "ui/win32/wide.h"
 
@@ -168,6 +169,9 @@ TForm1::~TForm1() {
     if (accelerators_ != nullptr) {
         DestroyAcceleratorTable(accelerators_);
     }
+    if (readingDone_ != nullptr) {
+        CloseHandle(readingDone_);
+    }
 }
 
 void TForm1::setUpMenu() {
@@ -324,6 +328,33 @@ void TForm1::setBusy(bool busy) {
     }
 }
 
+bool TForm1::waitFor(commands::Reading& reading) {
+    ReadingWait wait(Handle, readingDone_, reading, [this](bool busy) { setBusy(busy); });
+    wait_ = &wait;
+    bool ended = false;
+    try {
+        ended = wait.run();
+    } catch (...) {
+        wait_ = nullptr;
+        throw;
+    }
+    wait_ = nullptr;
+    if (closeAfterReading_) {
+        closeAfterReading_ = false;
+        // Once the Open is over, as if the person closed the window then.
+        PostMessageW(Handle, WM_CLOSE, 0, 0);
+    }
+    return ended;
+}
+
+void TForm1::wake() noexcept {
+    SetEvent(readingDone_);
+}
+
+HWND TForm1::progressBox() const noexcept {
+    return wait_ != nullptr ? wait_->progressBox() : nullptr;
+}
+
 void TForm1::post() {
     PostMessageW(Handle, openPendingMessage, 0, 0);
 }
@@ -450,6 +481,14 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (reinterpret_cast<HMENU>(lParam) == MainMenu1 &&
             (LOWORD(wParam) == 'f' || LOWORD(wParam) == 'F')) {
             return MAKELRESULT(0, MNC_EXECUTE);
+        }
+        break;
+    case WM_CLOSE:
+        if (wait_ != nullptr) {
+            // While logs are read: the reading stops, and the window closes once the Open is over.
+            closeAfterReading_ = true;
+            wait_->stopReading();
+            return 0;
         }
         break;
     case WM_SETCURSOR:

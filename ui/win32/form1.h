@@ -18,6 +18,8 @@
 
 namespace ruk::win32 {
 
+class ReadingWait;
+
 // Where Testo goes in a client area of `client` pixels at `dpi`.
 RECT testoPlace(SIZE client, UINT dpi);
 
@@ -37,6 +39,11 @@ class TForm1 : private ui::Face {
     HACCEL accelerators_ = nullptr;
     // What Windows' find box sends its owner.
     UINT findMessage_ = RegisterWindowMessageW(FINDMSGSTRINGW);
+    // Set by the reading's thread once it is done (auto-reset).
+    HANDLE readingDone_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    // The wait of the reading in progress, if any; the window closed meanwhile.
+    ReadingWait* wait_ = nullptr;
+    bool closeAfterReading_ = false;
 
 public:
     // The class name the window is registered under.
@@ -109,10 +116,14 @@ public:
     HFONT Font() const noexcept { return font_; }
     // True while the busy cursor is up (logs being read and shown).
     bool busy() const noexcept { return busy_; }
+    // The box that shows how far the logs are read, while it shows (a second into a reading).
+    HWND progressBox() const noexcept;
 
 private:
     // ui::Face
     void setBusy(bool busy) override;
+    bool waitFor(commands::Reading& reading) override;
+    void wake() noexcept override;
     void post() override;
     void endProgram() override;
     void openFileMenu() override;

@@ -2,6 +2,7 @@
 // start, as File > Open would; `ruk --help` and `ruk --version` print and end, with no window.
 #include "app/commands.h"
 #include "app/program_options.h"
+#include "app/reading.h"
 #include "platform/command_line.h"
 #include "ui/win32/form1.h"
 #include "ui/win32/message_boxes.h"
@@ -76,5 +77,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         status = 1;
     }
     Scintilla_ReleaseResources();
+    if (ruk::commands::Reading::leftRunning() != 0) {
+        // A read that the system holds up (a slow network share) would hold up the program's
+        // end: nothing of it is wanted any more.
+        std::_Exit(status);
+    }
     return status;
 }
