@@ -572,6 +572,32 @@ private slots:
         QCOMPARE(readBytes(saved), ruk::latin1ToUtf8(report + "\xE8") + "\xE2\x82\xAC\r\n");
     }
 
+    // A save that finds the copy of old text that a killed save left beside the file says where
+    // it is, in a warning box, and saves.
+    void saveAfterAStoppedSaveWarnsWhereTheOldTextIs() {
+        const QString saved = file("linked.txt");
+        std::filesystem::remove(saved.toStdString());
+        std::filesystem::remove(saved.toStdString() + ".ruk-old");
+        std::ofstream(saved.toStdString()) << "half written";
+        std::filesystem::create_hard_link(saved.toStdString(),
+                                          file("other-name.txt").toStdString());
+        std::ofstream(saved.toStdString() + ".ruk-old") << "old text\n";
+        auto form = makeForm(std::nullopt, saved);
+        QStringList warnings;
+        form->prompts.showWarning = [&warnings](std::string_view text) {
+            warnings.append(shown(text));
+        };
+        form->form().setOutput("text\r\n");
+        form->Saveas1->trigger();
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(warnings, QStringList{QStringLiteral("Saved \"%1\", but an earlier save was "
+                                                      "stopped; the old text is in %1.ruk-old.")
+                                           .arg(saved)});
+        QCOMPARE(readBytes(saved), std::string("text\r\n"));
+        QCOMPARE(readBytes(saved + QStringLiteral(".ruk-old")), std::string("old text\n"));
+        std::filesystem::remove(file("other-name.txt").toStdString());
+    }
+
     void saveIntoAMissingFolderCannotCreateTheFile() {
         const QString saved = file("no-such-folder/out.txt");
         auto form = makeForm(QStringList{ck_, nk_}, saved);
