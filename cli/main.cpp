@@ -7,6 +7,7 @@
 #include "report/differences.h"
 #include "report/report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
     bool haveOutput = false;
     bool differences = false;
     std::vector<std::string> logs;
+    // The full paths of wildcard patterns that named no file: reading them fails, with no better
+    // reason from the system than an invalid name.
+    std::vector<std::string> unmatched;
     bool optionsDone = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -91,8 +95,14 @@ int main(int argc, char** argv) {
             return usageError(("unknown option " + arg).c_str());
         } else {
             // The role of a log is read from its path: the same full path as the window's.
-            for (const std::string& file : ruk::platform::filesNamedBy(arg)) {
+            const std::vector<std::string> files = ruk::platform::filesNamedBy(arg);
+            for (const std::string& file : files) {
                 logs.push_back(ruk::commands::fullPath(file));
+            }
+            const std::size_t nameStart = arg.find_last_of("\\/:") + 1;
+            if (windowsSwitches && files.size() == 1 && files.front() == arg &&
+                arg.find_first_of("*?", nameStart) != std::string::npos) {
+                unmatched.push_back(logs.back());
             }
         }
     }
@@ -119,7 +129,10 @@ int main(int argc, char** argv) {
             ruk::platform::writeStandardOutput(output);
         }
     } catch (const ruk::FileError& e) {
-        std::fprintf(stderr, "ruk-report: %s: %s\n", e.path().c_str(), e.what());
+        const bool noMatch =
+            std::find(unmatched.begin(), unmatched.end(), e.path()) != unmatched.end();
+        std::fprintf(stderr, "ruk-report: %s: %s\n", e.path().c_str(),
+                     noMatch ? "File not found" : e.what());
         return 1;
     } catch (const ruk::WriteError& e) {
         if (e.kind() == ruk::WriteError::Kind::cannotCreate) { // the text names the file

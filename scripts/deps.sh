@@ -13,6 +13,9 @@ packages=(
     qt6-base-dev qt6-5compat-dev fonts-dejavu-core xvfb xauth x11-utils imagemagick
     # the windows driven as a person would: a window manager, keyboard and mouse
     openbox xdotool
+    # a screen reader's reading of the window: the accessibility bus and an AT-SPI client in
+    # a D-Bus session of its own
+    dbus at-spi2-core python3-pyatspi
     # Windows build and its tests under wine (scripts/test-windows.sh)
     g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine64 wine
     # the Debian package and its checks (tests/package_test.sh)

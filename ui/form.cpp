@@ -30,6 +30,8 @@ Editor& setUpTesto(Editor& editor, const TestoFont& font) {
     editor.SetScrollWidth(1);
     editor.SetScrollWidthTracking(true);
     editor.SetReadOnly(false);
+    // Tips in a style of their own, so that their colours can be set (and read back).
+    editor.CallTipUseStyle(0);
     // Only what the marks follow: fewer notifications on every key.
     editor.SetModEventMask(ModificationFlags::InsertText | ModificationFlags::DeleteText);
     return editor;
@@ -50,7 +52,9 @@ private:
 } // namespace
 
 Form::Form(Face& face, Editor& editor, const TestoFont& font)
-    : face_(face), editor_(editor), marks_(setUpTesto(editor, font)) {}
+    : face_(face), editor_(editor), marks_(setUpTesto(editor, font)) {
+    setColours(SystemColours{});
+}
 
 void Form::open() {
     if (reading_) {
@@ -152,10 +156,10 @@ void Form::perform(Command command) {
     editor_.CallTipCancel();
     switch (command) {
     case Command::nextDisagreement:
-        marks_.goToNext();
+        goToDisagreement(true);
         break;
     case Command::previousDisagreement:
-        marks_.goToPrevious();
+        goToDisagreement(false);
         break;
     case Command::openFileMenu:
         face_.openFileMenu();
@@ -213,17 +217,20 @@ Found Form::find(const Search& search) {
                                                                  : Found::nothing;
     }
     if (found == Found::nothing) {
-        showTip(editor_, editor_.CurrentPos(),
-                std::string(texts::notFoundBefore) + search.text +
-                    std::string(texts::notFoundAfter));
+        tell(editor_.CurrentPos(),
+             std::string(texts::notFoundBefore) + search.text + std::string(texts::notFoundAfter));
         return found;
     }
     const Position from = editor_.TargetStart();
     const Position to = editor_.TargetEnd();
     editor_.SetSel(search.down ? from : to, search.down ? to : from);
+    // Where F8 puts a game: the match's line in the upper third of the view; then across, as
+    // far as it takes to show the match.
+    const Line line = editor_.LineFromPosition(from);
+    editor_.SetFirstVisibleLine(std::max<Line>(0, line - editor_.LinesOnScreen() / 3));
     editor_.ScrollRange(to, from);
     if (found == Found::afterWrapping) {
-        showTip(editor_, from, std::string(search.down ? texts::wrappedDown : texts::wrappedUp));
+        tell(from, std::string(search.down ? texts::wrappedDown : texts::wrappedUp));
     }
     return found;
 }
@@ -235,13 +242,51 @@ void Form::goToGame() {
     }
     const std::string prompt =
         std::string(texts::goToPrompt) + " (1 to " + std::to_string(games) + "):";
+    // The game the caret is in; outside every game, the first.
+    const std::size_t here = marks_.marks().gameAt(
+        static_cast<std::size_t>(editor_.LineFromPosition(editor_.CurrentPos())));
+    const auto offered = static_cast<long long>(here == ReportMarks::npos ? 1 : here + 1);
     const std::optional<long long> number =
-        prompts.askNumber(prompt, texts::goToCaption, 1, static_cast<long long>(games));
+        prompts.askNumber(prompt, texts::goToCaption, 1, static_cast<long long>(games), offered);
     if (!number || *number < 1 || static_cast<unsigned long long>(*number) > games) {
         return;
     }
     const std::size_t dealLine = marks_.marks().blocks().blocks()[*number - 1].line;
     showInUpperThird(editor_, static_cast<Line>(dealLine));
+}
+
+void Form::goToDisagreement(bool forward) {
+    const ReportMarks& marks = marks_.marks();
+    const auto from = static_cast<std::size_t>(editor_.LineFromPosition(editor_.CurrentPos()));
+    const std::size_t to =
+        forward ? marks.nextDisagreement(from) : marks.previousDisagreement(from);
+    if (to == ReportMarks::npos) {
+        tell(editor_.CurrentPos(), std::string(texts::noDisagreements));
+        return;
+    }
+    showInUpperThird(editor_, static_cast<Line>(to));
+    // Where F8 has taken the person: the game, and its place among the disagreeing games.
+    std::string tip = "Game " + std::to_string(marks.gameAt(to) + 1) + ": " +
+                      std::to_string(marks.disagreementIndex(to) + 1) + " of " +
+                      std::to_string(marks.disagreeingGames()) + " disagreeing games";
+    if (forward ? to <= from : to >= from) {
+        tip += forward ? " (back to the first)" : " (round to the last)";
+    }
+    // Over none of the game's move lines: above its deal line when the view shows room for it
+    // there (a tip is a little taller than a line), else under its last move line.
+    const auto deal = static_cast<Line>(to);
+    if (deal >= editor_.FirstVisibleLine() + 2) {
+        tell(editor_.PositionFromLine(deal), tip, true);
+    } else {
+        const auto lastMoveLine = static_cast<Line>(marks.lastLineOf(to) - 1);
+        tell(editor_.PositionFromLine(lastMoveLine), tip);
+    }
+}
+
+void Form::tell(Position at, const std::string& text, bool above) {
+    editor_.CallTipSetPosition(above);
+    showTip(editor_, at, text);
+    face_.tipShown(text);
 }
 
 void Form::reload() {
@@ -333,7 +378,27 @@ void Form::notified(const NotificationData& notification) {
         editor_.StartStyling(notification.position, 0);
         return;
     }
+    if (notification.nmhdr.code == Notification::Modified && editor_.CallTipActive()) {
+        editor_.CallTipCancel(); // the text it spoke of has changed
+    }
     marks_.notified(notification);
+}
+
+void Form::setColours(const SystemColours& colours) {
+    // The text's own style and the default one, which fills the view beyond the lines' ends.
+    for (const int style : {0, defaultStyle}) {
+        editor_.StyleSetBack(style, colours.window);
+        editor_.StyleSetFore(style, colours.windowText);
+    }
+    constexpr Colour opaque = static_cast<Colour>(0xFF000000U);
+    editor_.SetElementColour(Element::Caret, colours.windowText | opaque);
+    editor_.SetSelBack(true, colours.highlight);
+    editor_.SetSelFore(true, colours.highlightText);
+    const Colour tipText = readableOn(colours.tip, colours.tipText);
+    editor_.StyleSetBack(callTipStyle, colours.tip);
+    editor_.StyleSetFore(callTipStyle, tipText);
+    editor_.CallTipSetForeHlt(tipText);
+    marks_.setColours(colours);
 }
 
 void Form::resized(int width) {

@@ -8,6 +8,7 @@
 #include "app/reading.h"
 #include "ui/keys.h"
 #include "ui/scintilla.h"
+#include "ui/system_colours.h"
 #include "ui/testo_marks.h"
 #include "ui/texts.h"
 
@@ -34,10 +35,10 @@ struct Prompts {
     std::function<bool(std::string_view text, std::string_view caption)> askYesNo;
     // The same with No the default (Return and Escape both answer No): for what loses work.
     std::function<bool(std::string_view text, std::string_view caption)> askNoYes;
-    // A whole number from `least` to `most`, asked in a modal box (Return accepts); nothing when
-    // cancelled.
+    // A whole number from `least` to `most`, asked in a modal box that offers `offered` (Return
+    // accepts); nothing when cancelled.
     std::function<std::optional<long long>(std::string_view text, std::string_view caption,
-                                           long long least, long long most)>
+                                           long long least, long long most, long long offered)>
         askNumber;
     // The modal error box.
     std::function<void(std::string_view text)> showError;
@@ -83,6 +84,8 @@ public:
     // calls Form::find with what it holds, and Escape closes it, leaving the text found
     // selected in the report.
     virtual void openFind(const Search& search) = 0;
+    // A tip saying `text` (UTF-8) has just been shown in the text area: for screen readers.
+    virtual void tipShown(const std::string& text) { static_cast<void>(text); }
 };
 
 // The font of the text area: a family and a size in points.
@@ -115,9 +118,14 @@ public:
     // brings it into view. A search that went round or found nothing says so in a tip. Keeps
     // `search` for F3 and Shift+F3. Throws Scintilla::Failure.
     Found find(const Search& search);
-    // Ctrl+G: asks for a game's number and puts the caret at the start of its deal line, in the
-    // upper third of the view.
+    // Ctrl+G: asks for a game's number (offering the game the caret is in) and puts the caret at
+    // the start of its deal line, in the upper third of the view.
     void goToGame();
+    // F8 and Shift+F8: the caret to the deal line of the next or previous disagreeing game, in
+    // the upper third of the view, and a tip that says where it is ("Game 17: 2 of 6 disagreeing
+    // games", and that it went round when it did; "No disagreeing games" when there is none),
+    // placed where it covers none of the game's move lines.
+    void goToDisagreement(bool forward);
     // F5: reads the logs of the last Open, drop or command line again, as Open would, and keeps
     // the caret on the same game and line (on the same line, outside every game); first asks
     // whether to drop the edits, when the text was edited since it was shown.
@@ -151,8 +159,12 @@ public:
     // What Save as writes: outputBytes() with every line followed by CR LF.
     std::string savedBytes();
 
-    // What the text area notified (Scintilla's notifications, as each toolkit hands them on).
+    // What the text area notified (Scintilla's notifications, as each toolkit hands them on). An
+    // edit (typed, undone, redone) ends any tip.
     void notified(const NotificationData& notification);
+    // The text area in the system's colours: its text, selection, tips and marks. Call at start
+    // and whenever they change. Every tip's text stands out from its background by at least 4.5:1.
+    void setColours(const SystemColours& colours);
     // The text area is now `width` pixels wide.
     void resized(int width);
 
@@ -164,6 +176,8 @@ private:
     std::string_view editorText();
     // commands::open(paths), read on a thread of its own while the window waits for it.
     commands::Outcome readLogs(const std::vector<std::string>& paths);
+    // Shows a tip saying `text` at `at`, above its line or under it.
+    void tell(Scintilla::Position at, const std::string& text, bool above = false);
 
     Face& face_;
     Editor& editor_;

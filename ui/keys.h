@@ -1,8 +1,11 @@
 // Every key of the windows beyond what the text area does itself, in one table: each window
-// binds these to its own key codes. The menu's items have no keys.
+// binds these to its own key codes. The menu's items have no shortcuts; their access keys (Alt+F,
+// then O, S or Q) are the menu's own.
 #pragma once
 
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace ruk::ui {
 
@@ -19,6 +22,12 @@ enum class Command {
     reload,               // reads the logs of the last Open again
 };
 
+// A caption of the menu with its first letter as its access key, marked as both toolkits mark
+// it ("&Open"); the marker is no part of the caption as it is shown and read.
+inline std::string withAccessKey(std::string_view caption) {
+    return "&" + std::string(caption);
+}
+
 struct KeyBinding {
     Key key;
     bool shift = false;
@@ -30,10 +39,8 @@ struct KeyBinding {
 inline constexpr std::array keyBindings{
     KeyBinding{Key::f8, false, false, false, Command::nextDisagreement},
     KeyBinding{Key::f8, true, false, false, Command::previousDisagreement},
-    // Windows opens its menus with F10 and with Alt and the caption's first letter on its own;
-    // the Qt window binds both.
+    // Windows opens its menus with F10 on its own; the Qt window binds it.
     KeyBinding{Key::f10, false, false, false, Command::openFileMenu},
-    KeyBinding{Key::letterF, false, false, true, Command::openFileMenu},
     KeyBinding{Key::letterF, false, true, false, Command::find},
     KeyBinding{Key::f3, false, false, false, Command::findNext},
     KeyBinding{Key::f3, true, false, false, Command::findPrevious},

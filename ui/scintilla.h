@@ -23,6 +23,7 @@ using Scintilla::NotificationData;
 // The styles the text and the margin are shown in.
 inline constexpr int defaultStyle = static_cast<int>(Scintilla::StylesCommon::Default);
 inline constexpr int marginStyle = static_cast<int>(Scintilla::StylesCommon::LineNumber);
+inline constexpr int callTipStyle = static_cast<int>(Scintilla::StylesCommon::CallTip);
 
 // Points `editor` at a Scintilla editor through its direct status function and pointer, as
 // returned by its messages SCI_GETDIRECTSTATUSFUNCTION and SCI_GETDIRECTPOINTER. Calls then throw

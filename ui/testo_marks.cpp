@@ -10,14 +10,9 @@ namespace {
 
 using namespace Scintilla;
 
-constexpr Colour rgb(int r, int g, int b) {
-    return r | (g << 8) | (b << 16);
-}
 constexpr Colour lineColour = rgb(255, 224, 224); // behind the move lines of a disagreeing game
 constexpr Colour boxColour = rgb(192, 0, 0);      // around the moves from the first difference on
-constexpr Colour marginBack = rgb(240, 240, 240); // the window's own grey
-constexpr Colour marginFore = rgb(64, 64, 64);
-constexpr int marginPadding = 8;                      // pixels beside the margin's widest text
+constexpr int marginPadding = 8;                  // pixels beside the margin's widest text
 constexpr std::string_view ellipsis = "\xE2\x80\xA6"; // …
 // ‹, pointing back at where moves are missing; a character that every font has.
 constexpr const char* missingMark = "\xE2\x80\xB9";
@@ -59,27 +54,40 @@ TestoMarks::TestoMarks(Editor& editor) : editor_(editor) {
         editor_.SetMarginWidthN(margin, 0);
     }
     editor_.SetMarginTypeN(textMargin, MarginType::Text);
-    editor_.MarkerDefine(lineMarker, MarkerSymbol::Background);
-    editor_.MarkerSetBack(lineMarker, lineColour);
     editor_.IndicSetStyle(boxIndicator, IndicatorStyle::Box);
-    editor_.IndicSetFore(boxIndicator, boxColour);
     editor_.IndicSetOutlineAlpha(boxIndicator, Alpha::Opaque);
     // A small triangle under the place where moves are missing.
     editor_.IndicSetStyle(gapIndicator, IndicatorStyle::Point);
-    editor_.IndicSetFore(gapIndicator, boxColour);
     editor_.SetIndicatorValue(1);
     // The margin's texts in the text's own font.
     const std::string font = editor_.StyleGetFont(defaultStyle);
     editor_.StyleSetFont(marginStyle, font.c_str());
     editor_.StyleSetSizeFractional(marginStyle, editor_.StyleGetSizeFractional(defaultStyle));
-    editor_.StyleSetBack(marginStyle, marginBack);
-    editor_.StyleSetFore(marginStyle, marginFore);
-    // The mark after a line that lacks its last moves: the box's red, in the text's font.
+    // The mark after a line that lacks its last moves: the box's colour, in the text's font.
     editor_.StyleSetFont(missingStyle, font.c_str());
     editor_.StyleSetSizeFractional(missingStyle, editor_.StyleGetSizeFractional(defaultStyle));
-    editor_.StyleSetFore(missingStyle, boxColour);
     editor_.StyleSetBold(missingStyle, true);
     editor_.EOLAnnotationSetVisible(EOLAnnotationVisible::Standard);
+    setColours(SystemColours{});
+}
+
+void TestoMarks::setColours(const SystemColours& colours) {
+    // The marks' own colours where the text and its background stand out from them; otherwise
+    // (high contrast, a dark scheme) the system's highlight colour, the marked lines underlined
+    // in it rather than filled, so that their text keeps the system's own contrast.
+    ownColours_ = !colours.highContrast && contrast(lineColour, colours.windowText) >= 4.5 &&
+                  contrast(boxColour, colours.window) >= 3;
+    const Colour mark = ownColours_ ? boxColour : colours.highlight;
+    editor_.MarkerDefine(lineMarker,
+                         ownColours_ ? MarkerSymbol::Background : MarkerSymbol::Underline);
+    editor_.MarkerSetBack(lineMarker, ownColours_ ? lineColour : colours.highlight);
+    editor_.IndicSetFore(boxIndicator, mark);
+    editor_.IndicSetFore(gapIndicator, mark);
+    editor_.StyleSetFore(missingStyle, mark);
+    editor_.StyleSetBack(missingStyle, colours.window);
+    // The margin in the face of the window's controls, as the rest of the window.
+    editor_.StyleSetBack(marginStyle, colours.face);
+    editor_.StyleSetFore(marginStyle, readableOn(colours.face, colours.faceText));
 }
 
 void TestoMarks::forget() {
@@ -277,39 +285,6 @@ void TestoMarks::setRuns(int indicator, Position start, Position stop,
         editor_.IndicatorFillRange(start + static_cast<Position>(run.from),
                                    static_cast<Position>(run.to - run.from));
     }
-}
-
-std::size_t TestoMarks::caretLine() {
-    return static_cast<std::size_t>(editor_.LineFromPosition(editor_.CurrentPos()));
-}
-
-void TestoMarks::goToNext() {
-    const std::size_t from = caretLine();
-    const std::size_t to = marks_.nextDisagreement(from);
-    wrappedForward_ = true;
-    goTo(to, to != ReportMarks::npos && to <= from);
-}
-
-void TestoMarks::goToPrevious() {
-    const std::size_t from = caretLine();
-    const std::size_t to = marks_.previousDisagreement(from);
-    wrappedForward_ = false;
-    goTo(to, to != ReportMarks::npos && to >= from);
-}
-
-void TestoMarks::goTo(std::size_t dealLine, bool wrapped) {
-    if (dealLine == ReportMarks::npos) {
-        return;
-    }
-    showInUpperThird(editor_, static_cast<Line>(dealLine));
-    // Where F8 has taken the person: the game, and its place among the disagreeing games.
-    std::string tip = "Game " + std::to_string(marks_.gameAt(dealLine) + 1) + ": " +
-                      std::to_string(marks_.disagreementIndex(dealLine) + 1) + " of " +
-                      std::to_string(marks_.disagreeingGames()) + " disagreeing games";
-    if (wrapped) {
-        tip += wrappedForward_ ? " (back to the first)" : " (round to the last)";
-    }
-    showTip(editor_, editor_.CurrentPos(), tip);
 }
 
 void showInUpperThird(Editor& editor, Line line) {

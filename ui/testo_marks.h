@@ -1,10 +1,9 @@
 // The report's marks in the text area, for display only (the text and what Save as writes never
 // change): a margin with the game's number beside its deal line and the log's name beside each
 // move line, a background on the odd logs' move lines of a disagreeing game, a box around their
-// changed or added moves and a small triangle where moves are missing; and F8 and Shift+F8,
-// which bring the game into the upper third of the view with a tip that says where it is. What to
-// show comes from ReportMarks (ui/report_marks.h); this sets it through Scintilla's margin text,
-// markers and indicators, the same for both windows.
+// changed or added moves and a small triangle where moves are missing. What to show (and where
+// F8 goes, which ui/form.h handles) comes from ReportMarks (ui/report_marks.h); this sets it
+// through Scintilla's margin text, markers and indicators, the same for both windows.
 //
 // Why only the lines in view: a million-line report would need a million margin texts and as
 // many markers, which would cost more than showing the text. The lines in view are set again on
@@ -14,6 +13,7 @@
 
 #include "ui/report_marks.h"
 #include "ui/scintilla.h"
+#include "ui/system_colours.h"
 
 #include <string>
 #include <vector>
@@ -43,11 +43,11 @@ public:
     // The text area is now `width` pixels wide: the margin never takes more than a quarter of it.
     void resized(int width);
 
-    // F8 and Shift+F8: the caret to the deal line of the next or previous disagreeing game, in
-    // the upper third of the view, and a call tip beside it ("Game 17: 2 of 6 disagreeing games",
-    // and that it went round when it did).
-    void goToNext();
-    void goToPrevious();
+    // The marks drawn in the system's colours (see setColours in the source): call at start
+    // and whenever they change. The marks' own colours (pink and red) stay where they stand out.
+    void setColours(const SystemColours& colours);
+    // The marks are in their own colours, not the system's highlight.
+    bool ownColours() const noexcept { return ownColours_; }
 
     const ReportMarks& marks() const noexcept { return marks_; }
     // What the margin shows for log `log`: its name, shortened in its middle to fit.
@@ -65,12 +65,10 @@ private:
     // Sets the marks of the lines in view.
     void refresh();
     void sizeMargin();
-    void goTo(std::size_t dealLine, bool wrapped);
     // Sets the runs of `indicator` on the line from `start` to `stop` to `wanted` (bytes from
     // start), when they are not so already.
     void setRuns(int indicator, Scintilla::Position start, Scintilla::Position stop,
                  const std::vector<LineAlignment::Range>& wanted);
-    std::size_t caretLine();
     int widthOf(const std::string& text);
 
     Editor& editor_;
@@ -79,7 +77,7 @@ private:
     bool enabled_ = true;
     int areaWidth_ = 0;
     std::size_t sizedForGames_ = 0; // the game count the margin's width was last set for
-    bool wrappedForward_ = true;
+    bool ownColours_ = true;
     std::vector<LineAlignment::Range> gapRuns_;
 };
 

@@ -6,6 +6,9 @@
 
 namespace ruk::ui::texts {
 
+// The text area's name, as screen readers say it.
+inline constexpr std::string_view testoName = "Report";
+
 inline constexpr std::string_view findCaption = "Find";
 inline constexpr std::string_view findWhat = "Find what:";
 inline constexpr std::string_view matchCase = "Match case";
@@ -23,6 +26,9 @@ inline constexpr std::string_view readingCaption = "Reading logs";
 
 inline constexpr std::string_view reloadQuestion = "Discard your edits and read the logs again?";
 inline constexpr std::string_view reloadCaption = "Ruk";
+
+// F8's tip when no game disagrees.
+inline constexpr std::string_view noDisagreements = "No disagreeing games";
 
 // The tips of a search.
 inline constexpr std::string_view wrappedDown =

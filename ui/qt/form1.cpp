@@ -6,6 +6,7 @@
 #include "ui/qt/find_dialog.h"
 #include "ui/qt/logs_dialog.h"
 #include "ui/qt/reading_wait.h"
+#include "ui/qt/testo_accessible.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -26,8 +27,10 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "ScintillaEditBase.h"
 
@@ -138,6 +141,7 @@ TForm1::TForm1(QWidget* parent)
       form_(std::make_unique<ui::Form>(static_cast<ui::Face&>(*this), connected(editor_, *testo_),
                                        testoFont())),
       Testo(testo_), prompts(form_->prompts) {
+    installTestoAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(text(commands::windowTitle));
     setFont(windowFont());
@@ -158,6 +162,7 @@ TForm1::TForm1(QWidget* parent)
 
     setUpKeys();
     setUpDialogs();
+    form_->setColours(systemColours());
     placeOnScreen();
     // Logs dropped anywhere on the window; Testo would take them as text.
     setAcceptDrops(true);
@@ -172,17 +177,18 @@ TForm1::~TForm1() {
 }
 
 void TForm1::setUpMenu() {
-    // "File" with "Open", "Save as" and "Quit", in that order; no shortcuts.
+    // "File" with "Open", "Save as" and "Quit", in that order; no shortcuts, and each caption's
+    // first letter its access key (Alt+F, then O, S or Q).
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    FileMenu = MainMenu1->addMenu(text(commands::fileMenuCaption));
+    FileMenu = MainMenu1->addMenu(text(ui::withAccessKey(commands::fileMenuCaption)));
     FileMenu->setObjectName(QStringLiteral("FileMenu"));
     FileMenu->setFont(font()); // a menu is a window of its own and does not inherit it
-    FileOpen = FileMenu->addAction(text(commands::openCaption));
+    FileOpen = FileMenu->addAction(text(ui::withAccessKey(commands::openCaption)));
     FileOpen->setObjectName(QStringLiteral("FileOpen"));
-    Saveas1 = FileMenu->addAction(text(commands::saveAsCaption));
+    Saveas1 = FileMenu->addAction(text(ui::withAccessKey(commands::saveAsCaption)));
     Saveas1->setObjectName(QStringLiteral("Saveas1"));
-    Quit1 = FileMenu->addAction(text(commands::quitCaption));
+    Quit1 = FileMenu->addAction(text(ui::withAccessKey(commands::quitCaption)));
     Quit1->setObjectName(QStringLiteral("Quit1"));
     connect(FileOpen, &QAction::triggered, this, &TForm1::FileOpenClick);
     connect(Saveas1, &QAction::triggered, this, &TForm1::Saveas1Click);
@@ -259,7 +265,7 @@ void TForm1::setUpDialogs() {
         return box.exec() == QMessageBox::Yes;
     };
     prompts.askNumber = [this](std::string_view label, std::string_view caption, long long least,
-                               long long most) -> std::optional<long long> {
+                               long long most, long long offered) -> std::optional<long long> {
         QInputDialog box(this);
         box.setObjectName(QStringLiteral("NumberBox"));
         box.setWindowTitle(text(caption));
@@ -267,7 +273,8 @@ void TForm1::setUpDialogs() {
         box.setInputMode(QInputDialog::IntInput);
         box.setIntRange(static_cast<int>(least),
                         static_cast<int>(std::min<long long>(most, INT_MAX)));
-        box.setIntValue(static_cast<int>(least));
+        box.setIntValue(
+            static_cast<int>(std::clamp(offered, least, std::min<long long>(most, INT_MAX))));
         if (box.exec() != QDialog::Accepted) {
             return std::nullopt;
         }
@@ -286,11 +293,30 @@ void TForm1::setUpDialogs() {
 }
 
 void TForm1::placeOnScreen() {
-    // The window's size is the client area plus the menu bar; centred on its screen.
-    const QSize size(ui::layout::clientWidth,
-                     ui::layout::clientHeight + MainMenu1->sizeHint().height());
+    // The window's size is the client area plus the menu bar, centred on its screen's free area;
+    // where that is too small (at a large scale), as much as it holds, with the window's frame.
+    const QSize wanted(ui::layout::clientWidth,
+                       ui::layout::clientHeight + MainMenu1->sizeHint().height());
+    const QRect available = screen()->availableGeometry().marginsRemoved(frameMargins());
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                    wanted.boundedTo(available.size()), available));
+}
+
+QMargins TForm1::frameMargins() const {
+    const QWindow* window = windowHandle();
+    return window != nullptr ? window->frameMargins() : QMargins();
+}
+
+void TForm1::fitOnScreen(int tries) {
+    // The window manager frames the window once it is shown: until then its frame is unknown.
     const QRect available = screen()->availableGeometry();
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
+    if (frameMargins().isNull() && tries > 0) {
+        QTimer::singleShot(50, this, [this, tries] { fitOnScreen(tries - 1); });
+        return;
+    }
+    if (!available.contains(frameGeometry())) {
+        placeOnScreen();
+    }
 }
 
 void TForm1::FileOpenClick() {
@@ -420,7 +446,40 @@ void TForm1::dropEvent(QDropEvent* event) {
     }
 }
 
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!fitted_) {
+        fitted_ = true;
+        fitOnScreen(20);
+    }
+}
+
+ui::SystemColours TForm1::systemColours() const {
+    const QPalette& palette = Testo->palette();
+    const auto colour = [&palette](QPalette::ColorRole role) {
+        const QColor c = palette.color(QPalette::Active, role);
+        return ui::rgb(c.red(), c.green(), c.blue());
+    };
+    ui::SystemColours colours;
+    colours.window = colour(QPalette::Base);
+    colours.windowText = colour(QPalette::Text);
+    colours.highlight = colour(QPalette::Highlight);
+    colours.highlightText = colour(QPalette::HighlightedText);
+    colours.face = colour(QPalette::Window);
+    colours.faceText = colour(QPalette::WindowText);
+    colours.tip = colour(QPalette::ToolTipBase);
+    colours.tipText = colour(QPalette::ToolTipText);
+    return colours;
+}
+
+void TForm1::tipShown(const std::string& tip) {
+    announceTip(text(tip));
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Testo && event->type() == QEvent::PaletteChange) {
+        form_->setColours(systemColours());
+    }
     if (watched == Testo->viewport() || watched == Testo) {
         switch (event->type()) {
         case QEvent::DragEnter:

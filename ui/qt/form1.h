@@ -82,6 +82,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // While logs are read, closing stops the reading; the window closes once the Open is over.
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // ui::Face
@@ -92,11 +93,19 @@ private:
     void endProgram() override;
     void openFileMenu() override;
     void openFind(const ui::Search& search) override;
+    void tipShown(const std::string& tip) override;
 
+    // The colours of the palette, as the text area takes them.
+    ui::SystemColours systemColours() const;
     void setUpMenu();
     void setUpKeys();
     void setUpDialogs();
     void placeOnScreen();
+    // Once shown and framed (tried again `tries` times while the frame is unknown): placed again
+    // when the frame reaches past the screen's free area.
+    void fitOnScreen(int tries);
+    QMargins frameMargins() const;
+    bool fitted_ = false;
     // Logs dropped on Testo or the window: accepted when they are all local files.
     bool acceptsDrop(const QMimeData* data) const;
     void openDropped(const QMimeData* data);

@@ -1,5 +1,6 @@
 // ruk: the window that compares game logs. `ruk LOG...` opens the logs at start, as File > Open
-// would; `ruk --help` and `ruk --version` print and end, with no window.
+// would; `ruk --help` and `ruk --version` print and end, with no window, as does an unknown option
+// (with the usage, on standard error, and the exit status 2).
 #include "app/program_options.h"
 #include "app/reading.h"
 #include "ui/qt/form1.h"
@@ -14,12 +15,30 @@
 #define RUK_VERSION "0.0.0"
 #endif
 
+namespace {
+
+// The options that Qt takes out of the arguments itself (QGuiApplication's and QApplication's).
+constexpr ruk::commands::ToolkitOption qtOptions[] = {
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"session", true},
+    {"display", true},         {"geometry", true},
+    {"style", true},           {"stylesheet", true},
+    {"qmljsdebugger", false},  {"reverse", false},
+    {"widgetcount", false},    {"sync", false},
+    {"nograb", false},         {"dograb", false},
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     // Before Qt, which would need a display.
     const std::vector<std::string> arguments(argv, argv + argc);
-    if (const auto text = ruk::commands::printOnlyRequest(arguments, RUK_VERSION)) {
-        std::fputs(text->c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+    if (const auto printed = ruk::commands::printOnlyRequest(arguments, RUK_VERSION, qtOptions)) {
+        FILE* out = printed->isError ? stderr : stdout;
+        std::fputs(printed->text.c_str(), out);
+        return std::fflush(out) == 0 ? printed->status : 1;
     }
     QApplication app(argc, argv);
     ruk::setUpApplication();

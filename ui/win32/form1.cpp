@@ -124,6 +124,7 @@ TForm1::TForm1(HINSTANCE instance) : form_(makeForm(instance)), prompts(form_->p
         setUpMenu();
         setUpKeys();
         setUpPrompts();
+        form_->setColours(systemColours());
         applyDpi(dpiOf(Handle));
         placeOnScreen();
     } catch (...) {
@@ -175,7 +176,8 @@ TForm1::~TForm1() {
 }
 
 void TForm1::setUpMenu() {
-    // "File" with "Open", "Save as" and "Quit", in that order; no shortcuts.
+    // "File" with "Open", "Save as" and "Quit", in that order; no shortcuts, and each caption's
+    // first letter its access key (Alt+F, then O, S or Q).
     MainMenu1 = CreateMenu();
     FileMenu = CreatePopupMenu();
     if (MainMenu1 == nullptr || FileMenu == nullptr) {
@@ -187,10 +189,10 @@ void TForm1::setUpMenu() {
         {Quit1, commands::quitCaption},
     };
     for (const auto& [id, caption] : items) {
-        AppendMenuW(FileMenu, MF_STRING, id, widen(caption).c_str());
+        AppendMenuW(FileMenu, MF_STRING, id, widen(ui::withAccessKey(caption)).c_str());
     }
     AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(FileMenu),
-                widen(commands::fileMenuCaption).c_str());
+                widen(ui::withAccessKey(commands::fileMenuCaption)).c_str());
     if (!SetMenu(Handle, MainMenu1)) {
         throwLastError("Cannot create the menu");
     }
@@ -198,7 +200,7 @@ void TForm1::setUpMenu() {
 
 void TForm1::setUpKeys() {
     // The keys of ui/keys.h as keys of the window only: the menu shows no shortcut. Windows
-    // opens the menu with F10 and Alt+F itself (WM_MENUCHAR below).
+    // opens the menu with F10 and Alt+F itself.
     std::vector<ACCEL> keys;
     for (std::size_t i = 0; i < ui::keyBindings.size(); ++i) {
         const ui::KeyBinding& binding = ui::keyBindings[i];
@@ -238,8 +240,8 @@ void TForm1::setUpPrompts() {
         return askNoYes(Handle, question, caption);
     };
     prompts.askNumber = [this](std::string_view text, std::string_view caption, long long least,
-                               long long most) {
-        return askNumber(Handle, text, caption, least, most);
+                               long long most, long long offered) {
+        return askNumber(Handle, text, caption, least, most, offered);
     };
     prompts.showError = [this](std::string_view text) { showError(Handle, text); };
     prompts.showWarning = [this](std::string_view text) { showWarning(Handle, text); };
@@ -266,9 +268,12 @@ void TForm1::placeOnScreen() {
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(Handle, MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT& work = monitor.rcWork;
-    const int x = work.left + (work.right - work.left - outer.cx) / 2;
-    const int y = work.top + (work.bottom - work.top - outer.cy) / 2;
-    SetWindowPos(Handle, nullptr, x, y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where the work area is too small (a large scale), as much of it as there is.
+    const int width = std::min<int>(outer.cx, work.right - work.left);
+    const int height = std::min<int>(outer.cy, work.bottom - work.top);
+    const int x = work.left + (work.right - work.left - width) / 2;
+    const int y = work.top + (work.bottom - work.top - height) / 2;
+    SetWindowPos(Handle, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     layOut();
 }
 
@@ -321,11 +326,47 @@ void TForm1::setBusy(bool busy) {
         // The emptied text area shown first, then the wait cursor over the window and the text.
         UpdateWindow(Handle);
         editor_.SetCursor(Scintilla::CursorShape::Wait);
-        cursorBeforeBusy_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    } else {
-        editor_.SetCursor(Scintilla::CursorShape::Normal);
-        SetCursor(cursorBeforeBusy_);
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        return;
     }
+    editor_.SetCursor(Scintilla::CursorShape::Normal);
+    // The cursor of whatever is under the mouse at once (the I-beam over the text), as Windows
+    // would set it at the mouse's next move: each window sets its own on WM_SETCURSOR.
+    POINT mouse{};
+    if (!GetCursorPos(&mouse)) {
+        return;
+    }
+    const HWND under = WindowFromPoint(mouse);
+    if (under != nullptr && (under == Handle || IsChild(Handle, under))) {
+        const auto hit =
+            static_cast<WORD>(SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(mouse.x, mouse.y)));
+        SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
+                     MAKELPARAM(hit, WM_MOUSEMOVE));
+    } else {
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    }
+}
+
+ui::SystemColours TForm1::systemColours() {
+    const auto colour = [](int index) {
+        const COLORREF c = GetSysColor(index);
+        return ui::rgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    };
+    ui::SystemColours colours;
+    colours.window = colour(COLOR_WINDOW);
+    colours.windowText = colour(COLOR_WINDOWTEXT);
+    colours.highlight = colour(COLOR_HIGHLIGHT);
+    colours.highlightText = colour(COLOR_HIGHLIGHTTEXT);
+    colours.face = colour(COLOR_BTNFACE);
+    colours.faceText = colour(COLOR_BTNTEXT);
+    colours.tip = colour(COLOR_INFOBK);
+    colours.tipText = colour(COLOR_INFOTEXT);
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    colours.highContrast =
+        SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+        (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+    return colours;
 }
 
 bool TForm1::waitFor(commands::Reading& reading) {
@@ -475,12 +516,13 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     }
-    case WM_MENUCHAR:
-        // Alt+F: the caption "File" has no underlined letter, so Windows asks which menu the
-        // letter opens. Its first letter opens the menu, as in the Qt window.
-        if (reinterpret_cast<HMENU>(lParam) == MainMenu1 &&
-            (LOWORD(wParam) == 'f' || LOWORD(wParam) == 'F')) {
-            return MAKELRESULT(0, MNC_EXECUTE);
+    case WM_SYSCOLORCHANGE:
+        // The system's colours changed (high contrast on or off, another scheme): the text
+        // area follows, and Scintilla makes its own drawing anew.
+        if (form_ != nullptr) {
+            form_->setColours(systemColours());
+            SendMessageW(Testo.handle(), WM_SYSCOLORCHANGE, wParam, lParam);
+            InvalidateRect(Testo.handle(), nullptr, TRUE);
         }
         break;
     case WM_CLOSE:

@@ -34,7 +34,6 @@ class TForm1 : private ui::Face {
     // Cleared when the program destroys the window itself rather than the person ending it.
     bool endProgramOnDestroy_ = true;
     bool busy_ = false;
-    HCURSOR cursorBeforeBusy_ = nullptr;
     HFONT font_ = nullptr; // "MS Sans Serif", 8 points
     HACCEL accelerators_ = nullptr;
     // What Windows' find box sends its owner.
@@ -132,6 +131,8 @@ private:
     // What the find box sent: Find Next, or that it is closing.
     void findBoxSent(const FINDREPLACEW& find);
 
+    // The system's colours, as the text area takes them.
+    static ui::SystemColours systemColours();
     void setUpMenu();
     void setUpKeys();
     void setUpPrompts();

@@ -1,5 +1,6 @@
 // ruk: the window that compares game logs, on Windows' own API. `ruk LOG...` opens the logs at
-// start, as File > Open would; `ruk --help` and `ruk --version` print and end, with no window.
+// start, as File > Open would; `ruk --help` and `ruk --version` print and end, with no window, as
+// does an unknown option (with the usage, and the exit status 2).
 #include "app/commands.h"
 #include "app/program_options.h"
 #include "app/reading.h"
@@ -20,11 +21,12 @@
 
 namespace {
 
-// Prints `text` to the console the program was started from, or shows it in a box when it was
-// started from none (a shortcut, Explorer). True when it was printed or shown.
-bool printToStarter(const std::string& text) {
+// Prints `text` to the console the program was started from (to its standard error when
+// `isError`), or shows it in a box when it was started from none (a shortcut, Explorer). True
+// when it was printed or shown.
+bool printToStarter(const std::string& text, bool isError) {
     if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-        const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+        const HANDLE out = GetStdHandle(isError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
         DWORD written = 0;
         const bool ok =
             out != nullptr && out != INVALID_HANDLE_VALUE &&
@@ -34,7 +36,8 @@ bool printToStarter(const std::string& text) {
         return ok;
     }
     const std::wstring wide = ruk::win32::widen(text);
-    return MessageBoxW(nullptr, wide.c_str(), L"Ruk", MB_OK | MB_ICONINFORMATION) != 0;
+    return MessageBoxW(nullptr, wide.c_str(), L"Ruk",
+                       MB_OK | (isError ? MB_ICONERROR : MB_ICONINFORMATION)) != 0;
 }
 
 } // namespace
@@ -44,8 +47,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     try {
         const std::vector<std::string> arguments =
             ruk::platform::commandLineArguments(__argc, __argv);
-        if (const auto text = ruk::commands::printOnlyRequest(arguments, RUK_VERSION_TEXT)) {
-            return printToStarter(*text) ? 0 : 1;
+        if (const auto printed = ruk::commands::printOnlyRequest(arguments, RUK_VERSION_TEXT)) {
+            return printToStarter(printed->text, printed->isError) ? printed->status : 1;
         }
 
         // The common controls of the manifest (version 6) for the dialogs and boxes.

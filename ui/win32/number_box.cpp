@@ -22,6 +22,7 @@ constexpr WPARAM mostDigits = 19;
 struct Asked {
     long long least;
     long long most;
+    long long offered;
     std::optional<long long> number;
 };
 
@@ -31,7 +32,10 @@ INT_PTR CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     case WM_INITDIALOG:
         SetWindowLongPtrW(box, DWLP_USER, lParam);
         SendDlgItemMessageW(box, fieldId, EM_LIMITTEXT, mostDigits, 0);
-        return TRUE; // the keyboard in the field, the first control that takes it
+        asked = reinterpret_cast<Asked*>(lParam);
+        SetDlgItemTextW(box, fieldId, std::to_wstring(asked->offered).c_str());
+        // The keyboard in the field, the first control that takes it, its text selected.
+        return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK: {
@@ -95,7 +99,7 @@ std::optional<long long> numberIn(std::wstring_view text, long long least, long 
 }
 
 std::optional<long long> askNumber(HWND owner, std::string_view prompt, std::string_view caption,
-                                   long long least, long long most) {
+                                   long long least, long long most, long long offered) {
     DialogTemplate box(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 180, 62,
                        widen(caption));
     box.add(staticClass, SS_LEFT | SS_NOPREFIX, 7, 7, 166, 9, promptId, widen(prompt));
@@ -104,7 +108,7 @@ std::optional<long long> askNumber(HWND owner, std::string_view prompt, std::str
     box.add(buttonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 69, 40, 50, 14, IDOK, L"OK");
     box.add(buttonClass, BS_PUSHBUTTON | WS_TABSTOP, 123, 40, 50, 14, IDCANCEL,
             widen(ui::texts::cancel));
-    Asked asked{least, most, std::nullopt};
+    Asked asked{least, most, offered, std::nullopt};
     const INT_PTR answer = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), box.get(), owner,
                                                    &boxProcedure, reinterpret_cast<LPARAM>(&asked));
     if (answer == -1) {
