@@ -36,6 +36,12 @@ help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$exe" --
 check "ruk --help prints its usage with no display" is "${help%%$'\n'*}" "Usage: ruk [LOG...]"
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$exe" --version 2>&1)
 check "ruk --version prints its version" is "${version% *}" "ruk"
+# An unknown option: the usage on standard error, status 2, no window (and no display needed).
+bogus=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$exe" --bogus 2>&1 >/dev/null)
+bogus_status=$?
+check "ruk --bogus ends with status 2" is "$bogus_status" 2
+check "  saying so, with the usage" is "$(printf '%s' "$bogus" | head -n 2)" \
+    $'ruk: unknown option --bogus\nUsage: ruk [LOG...]'
 
 start_display "$work" || exit 1
 cp "$examples/match42_CK.log" "$examples/match42_NK.log" "$work/"
@@ -57,6 +63,15 @@ menu() {
     check "File opens" wait_for_popup_menu 10 ruk
     keys "$window" $(printf 'Down %.0s' $(seq "$1")) Return
 }
+
+# The menu's access keys: Alt+F, then O, opens the open dialog; Escape closes it.
+keys "$window" alt+f
+check "Alt+F opens the menu File" wait_for_popup_menu 10 ruk
+keys "$window" o
+dialog=$(wait_for_window Open)
+check "  and O picks Open" test -n "$dialog"
+[ -n "$dialog" ] && keys "$dialog" Escape
+check "  which Escape closes" wait_until_gone Open
 
 # File > Open, the two logs typed into the dialog's name field.
 menu 1
@@ -199,7 +214,43 @@ start_ruk() {
 }
 endless_log_stopped start_ruk
 
+# At a scale of 2 on this 1280x1024 screen the window is larger than the screen: it opens whole
+# on it, frame and all, as large as the screen's free area allows. Leaves a screenshot,
+# "-scale-2" before ".png".
+scale_shot=${shot%.png}-scale-2.png
+(cd "$work" && QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 exec "$exe" match42_CK.log match42_NK.log \
+    match42_replay_NK.log) \
+    >"$work/ruk.log" 2>&1 &
+ruk_pid=$!
+window=$(wait_for_window Ruk 60)
+check "at a scale of 2: a window" test -n "$window"
+# whole_on_screen: the window and its frame within the screen, once placed.
+whole_on_screen() {
+    local x y width height left right top bottom
+    read -r x y width height < <(xwininfo -id "$window" | awk -F': +' '
+        /Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2}
+        /Width/ {w = $2} /Height/ {h = $2} END {print x, y, w, h}')
+    read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
+        awk -F'[=, ]+' '{print $2, $3, $4, $5}')
+    [ -n "$bottom" ] && [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] &&
+        [ $((x + width + right)) -le 1280 ] && [ $((y + height + bottom)) -le 1024 ] &&
+        [ "$width" -gt 1000 ] && [ "$height" -gt 800 ]
+}
+whole_soon() {
+    for _ in $(seq 100); do
+        whole_on_screen && return 0
+        sleep 0.1
+    done
+    return 1
+}
+check "  it opens whole on the screen, as large as it fits" whole_soon
+check "  the screenshot at a scale of 2 shows the marks" screenshot_showing "$scale_shot" "#C00000"
+[ -n "$window" ] && keys "$window" alt+F4
+check "  Alt+F4 ends it" wait_for_exit "$ruk_pid"
+ruk_pid=
+
 echo "screenshot: $shot"
 echo "screenshot of the marks: $marks_shot"
 echo "screenshot of six logs: $six_shot"
+echo "screenshot at a scale of 2: $scale_shot"
 summary window

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCompleter>
@@ -162,6 +163,37 @@ QString shown(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The tip a text area shows, as screen readers are told it; empty when none shows.
+QString shownTip() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() == Qt::ToolTip &&
+            window->metaObject() == &QWidget::staticMetaObject) {
+            return window->accessibleName();
+        }
+    }
+    return {};
+}
+
+// The tip's place on the screen.
+QRect tipRect() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() == Qt::ToolTip &&
+            window->metaObject() == &QWidget::staticMetaObject) {
+            return window->geometry();
+        }
+    }
+    return {};
+}
+
+// Where line `line` of Testo is on the screen, across the whole view.
+QRect lineRect(TForm1& form, int line) {
+    ruk::ui::Editor& text = editor(form);
+    const Scintilla::Position at = text.PositionFromLine(line);
+    const QPoint topLeft = form.Testo->viewport()->mapToGlobal(
+        QPoint(0, static_cast<int>(text.PointYFromPosition(at))));
+    return {topLeft, QSize(form.Testo->viewport()->width(), text.TextHeight(line))};
+}
+
 // Drops `urls` on `target` as a file manager would.
 bool drop(QWidget* target, const QList<QUrl>& urls) {
     QMimeData data;
@@ -304,10 +336,20 @@ private slots:
         TForm1 form;
         QCOMPARE(form.MainMenu1, form.menuBar());
         QCOMPARE(form.MainMenu1->actions().size(), 1);
-        QCOMPARE(form.MainMenu1->actions().constFirst()->text(), QStringLiteral("File"));
+        // The captions as a person sees and hears them (a screen reader's names), each with its
+        // first letter as its access key and no shortcut.
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(form.MainMenu1);
+        QCOMPARE(bar->child(0)->text(QAccessible::Name), QStringLiteral("File"));
+        QCOMPARE(QKeySequence::mnemonic(form.FileMenu->title()),
+                 QKeySequence(QStringLiteral("Alt+F")));
         QStringList items;
-        for (const QAction* action : form.FileMenu->actions()) {
-            items << action->text();
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(form.FileMenu);
+        QCOMPARE(menu->childCount(), 3);
+        for (int i = 0; i < menu->childCount(); ++i) {
+            const QAction* action = form.FileMenu->actions().at(i);
+            items << menu->child(i)->text(QAccessible::Name);
+            QCOMPARE(QKeySequence::mnemonic(action->text()),
+                     QKeySequence(QStringLiteral("Alt+") + items.last().at(0)));
             QVERIFY(action->shortcut().isEmpty());
         }
         QCOMPARE(items, (QStringList{"Open", "Save as", "Quit"}));
@@ -802,7 +844,8 @@ private slots:
         QTRY_COMPARE(marginText(*form, 3), QStringLiteral("match42_NK.log"));
     }
 
-    // F10, and Alt with the menu's first letter, open the menu "File"; Alt+F types nothing.
+    // F10, and Alt with the menu's first letter, open the menu "File"; Alt+F types nothing. Then
+    // O, S and Q pick Open, Save as and Quit.
     void menuOpensFromTheKeyboard() {
         TForm1 form;
         form.show();
@@ -814,10 +857,31 @@ private slots:
         for (const auto& [key, modifiers] : keys) {
             QTest::keyClick(form.Testo, key, modifiers);
             QTRY_VERIFY(form.FileMenu->isVisible());
-            QCOMPARE(form.FileMenu->activeAction(), nullptr);
             QTest::keyClick(form.FileMenu, Qt::Key_Escape);
             QTRY_VERIFY(!form.FileMenu->isVisible());
         }
+        QCOMPARE(editor(form).Length(), 0);
+
+        QStringList picked;
+        form.prompts.chooseLogs = [&picked] {
+            picked << QStringLiteral("Open");
+            return std::optional<std::vector<std::string>>();
+        };
+        form.prompts.chooseSavePath = [&picked] {
+            picked << QStringLiteral("Save as");
+            return std::optional<std::string>();
+        };
+        form.prompts.askYesNo = [&picked](std::string_view, std::string_view) {
+            picked << QStringLiteral("Quit");
+            return false;
+        };
+        for (const Qt::Key letter : {Qt::Key_O, Qt::Key_S, Qt::Key_Q}) {
+            QTest::keyClick(form.Testo, Qt::Key_F, Qt::AltModifier);
+            QTRY_VERIFY(form.FileMenu->isVisible());
+            QTest::keyClick(form.FileMenu, letter);
+            QTRY_VERIFY(!form.FileMenu->isVisible());
+        }
+        QTRY_COMPARE(picked, (QStringList{"Open", "Save as", "Quit"}));
         QCOMPARE(editor(form).Length(), 0);
     }
 
@@ -961,10 +1025,12 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         form->FileOpen->trigger();
+        ruk::testing::putCaret(editor(*form), 8, 1); // in game 2, which the box offers
         QTimer::singleShot(0, form.get(), [] {
             auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
             QVERIFY(box != nullptr);
             QCOMPARE(box->windowTitle(), QStringLiteral("Go to game"));
+            QCOMPARE(box->intValue(), 2);
             box->setIntValue(3);
             QTest::keyClick(box, Qt::Key_Return);
         });
@@ -1115,6 +1181,215 @@ private slots:
         QCOMPARE(runEventLoop(), 0);
         QVERIFY(!form->isVisible());
         QVERIFY(errors_.isEmpty());
+    }
+
+    // Every tip says its text to screen readers, and goes as soon as the text changes: typed,
+    // undone, redone. F8 with no game to go to says so.
+    void tipsEndWithAnEditAndF8SaysWhenThereIsNothing() {
+        auto form = makeForm(QStringList{ck_, nk_});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form->Testo, Qt::Key_F8); // an empty window
+        QTRY_COMPARE(shownTip(), QStringLiteral("No disagreeing games"));
+        form->FileOpen->trigger(); // two logs that agree
+        QTest::keyClick(form->Testo, Qt::Key_F8);
+        QTRY_COMPARE(shownTip(), QStringLiteral("No disagreeing games"));
+        QTest::keyClicks(form->Testo, "X");
+        QVERIFY(!editor(*form).CallTipActive());
+        QCOMPARE(shownTip(), QString());
+        const QList<QKeyCombination> edits = {QKeyCombination(Qt::ControlModifier, Qt::Key_Z),
+                                              QKeyCombination(Qt::ControlModifier, Qt::Key_Y)};
+        for (const QKeyCombination edit : edits) {
+            form->form().find({"nothing like this", false, true});
+            QTRY_COMPARE(shownTip(), QStringLiteral("Cannot find \"nothing like this\""));
+            QTest::keyClick(form->Testo, edit.key(), edit.keyboardModifiers());
+            QVERIFY2(!editor(*form).CallTipActive(), qPrintable(QKeySequence(edit).toString()));
+        }
+        QCOMPARE(form->outputBytes().substr(0, 1), std::string("X"));
+    }
+
+    // F8's tip covers none of the move lines of the game it went to (game 1 at the top of the
+    // text and game 3 further down), and Find puts what it found in the upper third of the view,
+    // where F8 puts a game.
+    void f8TipAndFindLeaveTheGameInView() {
+        auto form = makeForm(QStringList{ck_, nk_, replay_});
+        form->resize(700, 240); // a few lines in view, so that the view moves
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->FileOpen->trigger();
+        for (const int deal : {6, 12, 0}) {
+            QTest::keyClick(form->Testo, Qt::Key_F8);
+            QCOMPARE(caretLine(*form), deal);
+            QTRY_VERIFY(!tipRect().isEmpty());
+            for (int move = deal + 2; move <= deal + 4; ++move) {
+                QVERIFY2(
+                    !tipRect().intersects(lineRect(*form, move)),
+                    qPrintable(QStringLiteral("game at %1, move line %2").arg(deal).arg(move)));
+            }
+        }
+        ruk::ui::Editor& text = editor(*form);
+        const auto third = static_cast<int>(text.LinesOnScreen() / 3);
+        QVERIFY(third >= 1);
+        text.GotoPos(0);
+        text.SetFirstVisibleLine(0);
+        form->form().find({"TTPCU", true, true}); // game 2's first move line, in view already
+        const int found = caretLine(*form);
+        QCOMPARE(found, 8);
+        QCOMPARE(static_cast<int>(text.FirstVisibleLine()), found - third);
+        QCOMPARE(QString::fromStdString(text.GetSelText()), QStringLiteral("TTPCU"));
+    }
+
+    // What a screen reader gets of the text area: its role, name and states; the text by lines,
+    // words and characters, counted in code points (one beyond 16 bits too); the caret, the
+    // selection and edits; and the margin beside the caret's line as its description. (What it
+    // hears as the text changes and the caret moves: tests/ui/atspi_test.sh.)
+    void screenReadersReadTheTextArea() {
+        auto form = makeForm(QStringList{ck_, nk_, replay_});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->FileOpen->trigger();
+        QAccessibleInterface* testo = QAccessible::queryAccessibleInterface(form->Testo);
+        QVERIFY(testo != nullptr);
+        QCOMPARE(testo->role(), QAccessible::EditableText);
+        QCOMPARE(testo->text(QAccessible::Name), QStringLiteral("Report"));
+        QVERIFY(testo->state().editable && testo->state().multiLine && testo->state().focusable);
+        QVERIFY(testo->editableTextInterface() != nullptr);
+        QVERIFY(testo->actionInterface()->actionNames().contains(QStringLiteral("Copy")));
+        QAccessibleTextInterface& text = *testo->textInterface();
+        const QString report = QString::fromStdString(form->outputBytes());
+        QCOMPARE(text.characterCount(), report.size());
+        QCOMPARE(text.text(0, text.characterCount()), report);
+        const QStringList lines = report.split(QStringLiteral("\r\n"));
+        const int game2 = static_cast<int>(report.indexOf(lines[6]));
+        int start = -1;
+        int end = -1;
+        struct Piece {
+            int offset;
+            QAccessible::TextBoundaryType boundary;
+            QString at;
+            int start;
+        };
+        const Piece pieces[] = {
+            {0, QAccessible::LineBoundary, lines[0] + "\r\n", 0},
+            {game2 + 3, QAccessible::LineBoundary, lines[6] + "\r\n", game2},
+            {0, QAccessible::WordBoundary, QStringLiteral("AS"), 0},
+            {3, QAccessible::WordBoundary, QStringLiteral("   "), 2},
+            {1, QAccessible::CharBoundary, QStringLiteral("S"), 1},
+        };
+        for (const Piece& piece : pieces) {
+            QCOMPARE(text.textAtOffset(piece.offset, piece.boundary, &start, &end), piece.at);
+            QCOMPARE(start, piece.start);
+            QCOMPARE(end, piece.start + piece.at.size());
+        }
+        QCOMPARE(text.textAfterOffset(0, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("\r\n"));
+        QCOMPARE(text.textBeforeOffset(game2, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("\r\n"));
+        QCOMPARE(end, game2);
+
+        // The caret, and the margin beside its line.
+        ruk::testing::putCaret(editor(*form), 6, 0);
+        QCOMPARE(text.cursorPosition(), game2);
+        QTRY_COMPARE(testo->text(QAccessible::Description), QStringLiteral("Game 2"));
+        ruk::testing::putCaret(editor(*form), 10, 0);
+        QTRY_COMPARE(testo->text(QAccessible::Description),
+                     QStringLiteral("match42_replay_NK.log, differs"));
+
+        // Characters of one, two, three and four bytes; edits and the selection through the
+        // interface.
+        form->form().setOutput("x\u00e9\u20ac\U0001D11E\r\nab\r\n");
+        QCOMPARE(text.characterCount(), 10);
+        QCOMPARE(text.textAtOffset(3, QAccessible::CharBoundary, &start, &end),
+                 QString::fromUcs4(U"\U0001D11E", 1));
+        QCOMPARE(text.textAtOffset(7, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("ab\r\n"));
+        QCOMPARE(start, 6);
+        text.setSelection(0, 1, 3);
+        QCOMPARE(QString::fromStdString(editor(*form).GetSelText()),
+                 QStringLiteral("\u00e9\u20ac"));
+        text.setCursorPosition(4);
+        QCOMPARE(text.cursorPosition(), 4);
+        QCOMPARE(editor(*form).CurrentPos(), 10); // 1 + 2 + 3 + 4 bytes
+        testo->editableTextInterface()->insertText(4, QStringLiteral("Z"));
+        testo->editableTextInterface()->deleteText(0, 1);
+        testo->editableTextInterface()->replaceText(3, 4, QStringLiteral("Y"));
+        QCOMPARE(text.text(0, text.characterCount()), QStringLiteral("\u00e9\u20ac") +
+                                                          QString::fromUcs4(U"\U0001D11E", 1) +
+                                                          QStringLiteral("Y\r\nab\r\n"));
+    }
+
+    // The text area takes the palette's colours and follows a change of palette. In high
+    // contrast (white on black) the marks take the palette's highlight; whatever the palette,
+    // every tip's text stands out from its background by at least 4.5:1.
+    void followsThePalettesColours() {
+        const QPalette before = QApplication::palette();
+        auto form = makeForm(QStringList{ck_, nk_, replay_});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->FileOpen->trigger();
+        ruk::ui::Editor& text = editor(*form);
+        const auto colourOf = [](const QColor& c) {
+            return ruk::ui::rgb(c.red(), c.green(), c.blue());
+        };
+        QCOMPARE(text.StyleGetBack(0), colourOf(before.color(QPalette::Base)));
+        QVERIFY(form->form().marks().ownColours());
+
+        QPalette high;
+        const QList<QPair<QPalette::ColorRole, QColor>> roles = {
+            {QPalette::Window, Qt::black},
+            {QPalette::WindowText, Qt::white},
+            {QPalette::Base, Qt::black},
+            {QPalette::Text, Qt::white},
+            {QPalette::Button, Qt::black},
+            {QPalette::ButtonText, Qt::white},
+            {QPalette::Highlight, QColor(0x1A, 0xEB, 0xFF)},
+            {QPalette::HighlightedText, Qt::black},
+            {QPalette::ToolTipBase, Qt::black},
+            {QPalette::ToolTipText, QColor(0x80, 0x80, 0x80)},
+        };
+        for (const auto& [role, colour] : roles) {
+            high.setColor(role, colour);
+        }
+        QApplication::setPalette(high);
+        QTRY_COMPARE(text.StyleGetBack(0), colourOf(Qt::black));
+        QCOMPARE(text.StyleGetFore(0), colourOf(Qt::white));
+        QVERIFY(!form->form().marks().ownColours());
+        const int highlight = ruk::ui::rgb(0x1A, 0xEB, 0xFF);
+        QCOMPARE(text.IndicGetFore(ruk::ui::TestoMarks::boxIndicator), highlight);
+        QCOMPARE(text.MarkerSymbolDefined(ruk::ui::TestoMarks::lineMarker),
+                 static_cast<int>(Scintilla::MarkerSymbol::Underline));
+        // A grey tip on black would be 5.3:1, readable; on white it would not: each is checked.
+        for (const QColor back : {QColor(Qt::black), QColor(Qt::white), QColor(0x80, 0x80, 0x80)}) {
+            QPalette tips = high;
+            tips.setColor(QPalette::ToolTipBase, back);
+            QApplication::setPalette(tips);
+            QTRY_COMPARE(text.StyleGetBack(ruk::ui::callTipStyle), colourOf(back));
+            QVERIFY(ruk::ui::contrast(text.StyleGetFore(ruk::ui::callTipStyle),
+                                      text.StyleGetBack(ruk::ui::callTipStyle)) >= 4.5);
+        }
+        QApplication::setPalette(high);
+        QTest::keyClick(form->Testo, Qt::Key_F8);
+        // The screenshot: the text white on black, the marks in the highlight.
+        QTest::qWait(50);
+        const QImage shot = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(shot.save(QStringLiteral(RUK_HIGH_CONTRAST_SCREENSHOT)));
+        qInfo("screenshot in high contrast: %s", RUK_HIGH_CONTRAST_SCREENSHOT);
+        const QPoint inText = form->Testo->mapTo(
+            form.get(), QPoint(form->Testo->width() - 30, form->Testo->height() / 2));
+        QCOMPARE(shot.pixelColor(inText), QColor(Qt::black));
+        int highlighted = 0;
+        int white = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+            for (int x = 0; x < shot.width(); ++x) {
+                highlighted += row[x] == qRgb(0x1A, 0xEB, 0xFF) ? 1 : 0;
+                white += row[x] == qRgb(255, 255, 255) ? 1 : 0;
+            }
+        }
+        QVERIFY2(highlighted > 50 && white > 50,
+                 qPrintable(QStringLiteral("%1 %2").arg(highlighted).arg(white)));
+        QApplication::setPalette(before);
+        QTRY_VERIFY(form->form().marks().ownColours());
     }
 
     void closingTheWindowEndsWithoutAQuestion() {

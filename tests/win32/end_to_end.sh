@@ -79,6 +79,15 @@ keys "$window" alt+f
 check "Alt+F opens the menu File" wait_for_menu
 keys "$window" Escape Escape
 
+# The menu's access keys: Alt+F, then O, opens the open dialog; Escape closes it.
+keys "$window" alt+f
+wait_for_menu
+keys "$window" o
+dialog=$(wait_for_window Open 30)
+check "Alt+F, then O, picks Open" test -n "$dialog"
+[ -n "$dialog" ] && keys "$dialog" Escape
+check "  which Escape closes" wait_until_gone Open
+
 # File > Open, the two logs typed into the dialog's name field.
 menu 1
 dialog=$(wait_for_window Open 30)
@@ -210,7 +219,88 @@ start_ruk() {
 }
 endless_log_stopped start_ruk
 
+# An unknown option, from no console: the usage in a box, no window, and the status 2.
+(cd "$work" && exec "$wine" "$build/ui/win32/ruk.exe" --bogus) >"$work/ruk.log" 2>&1 &
+ruk_pid=$!
+box=$(wait_for_window Ruk 30)
+check "ruk.exe --bogus shows the usage in a box" test -n "$box"
+text=$("$wine" "$build/tests/win32/ruk_box_text.exe" Ruk 2>/dev/null | tr -d '\r')
+check "  which names the option" is "${text%%$'\n'*}" "ruk: unknown option --bogus"
+[ -n "$box" ] && keys "$box" Return
+wait "$ruk_pid"
+check "  and ends with status 2" is "$?" 2
+ruk_pid=
+
+# In high contrast (the registry's colours, white on black, as Windows' "High Contrast Black"
+# sets them) and at 200 % (192 dots per inch) on this 1280x1024 screen: the text area white on
+# black with the marks in the highlight's cyan, and the window, larger than the screen at that
+# scale, whole on it. Leaves screenshots, "-high-contrast" and "-scale-2" before ".png".
+contrast_shot=${shot%.png}-high-contrast.png
+scale_shot=${shot%.png}-scale-2.png
+colours='HKCU\Control Panel\Colors'
+set_colours() { # set_colours NAME=R G B...
+    local pair
+    for pair in "$@"; do
+        "$wine" reg add "$colours" /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}" /f >/dev/null 2>&1
+    done
+}
+set_colours "Window=0 0 0" "WindowText=255 255 255" "Highlight=26 235 255" \
+    "HighlightText=0 0 0" "ButtonFace=0 0 0" "ButtonText=255 255 255" "InfoWindow=0 0 0" \
+    "InfoText=255 255 255"
+(cd "$work" && exec "$wine" "$build/ui/win32/ruk.exe" match42_CK.log match42_NK.log \
+    match42_replay_NK.log) >"$work/ruk.log" 2>&1 &
+ruk_pid=$!
+window=$(wait_for_window Ruk 60)
+check "in high contrast: a window" test -n "$window"
+check "  white on black, the marks in cyan" \
+    screenshot_showing "$contrast_shot" "#000000" "#FFFFFF" "#1AEBFF"
+check "  and no pink" is "$(colour_pixels "$contrast_shot" "#FFE0E0")" 0
+menu 3
+box=$(wait_for_window Confirm 30)
+[ -n "$box" ] && keys "$box" Return
+check "  Quit ends it" wait_for_exit "$ruk_pid"
+ruk_pid=
+set_colours "Window=255 255 255" "WindowText=0 0 0" "Highlight=0 120 215" \
+    "HighlightText=255 255 255" "ButtonFace=240 240 240" "ButtonText=0 0 0" \
+    "InfoWindow=255 255 225" "InfoText=0 0 0"
+
+"$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+(cd "$work" && exec "$wine" "$build/ui/win32/ruk.exe" match42_CK.log match42_NK.log \
+    match42_replay_NK.log) >"$work/ruk.log" 2>&1 &
+ruk_pid=$!
+window=$(wait_for_window Ruk 60)
+check "at 200 %: a window" test -n "$window"
+whole_on_screen() {
+    local x y width height left right top bottom
+    read -r x y width height < <(xwininfo -id "$window" | awk -F': +' '
+        /Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2}
+        /Width/ {w = $2} /Height/ {h = $2} END {print x, y, w, h}')
+    read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
+        awk -F'[=, ]+' '{print $2, $3, $4, $5}')
+    [ -n "$bottom" ] && [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] &&
+        [ $((x + width + right)) -le 1280 ] && [ $((y + height + bottom)) -le 1024 ] &&
+        [ "$width" -gt 1000 ] && [ "$height" -gt 800 ]
+}
+whole_soon() {
+    for _ in $(seq 100); do
+        whole_on_screen && return 0
+        sleep 0.1
+    done
+    xwininfo -id "$window" | sed 's/^/  /'
+    return 1
+}
+check "  it opens whole on the screen, as large as it fits" whole_soon
+check "  the screenshot at 200 % shows the marks" screenshot_showing "$scale_shot" "#C00000"
+menu 3
+box=$(wait_for_window Confirm 30)
+[ -n "$box" ] && keys "$box" Return
+check "  Quit ends it" wait_for_exit "$ruk_pid"
+ruk_pid=
+"$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+
 echo "screenshot: $shot"
 echo "screenshot of the marks: $marks_shot"
 echo "screenshot of six logs: $six_shot"
+echo "screenshot in high contrast: $contrast_shot"
+echo "screenshot at 200 %: $scale_shot"
 summary "ruk.exe"

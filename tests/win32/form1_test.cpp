@@ -115,9 +115,10 @@ protected:
         };
         form_->prompts.askNoYes = form_->prompts.askYesNo;
         form_->prompts.askNumber = [this](std::string_view text, std::string_view caption,
-                                          long long least, long long most) {
+                                          long long least, long long most, long long offered) {
             questions_.push_back(std::string(caption) + ": " + std::string(text) + " " +
-                                 std::to_string(least) + "-" + std::to_string(most));
+                                 std::to_string(least) + "-" + std::to_string(most) +
+                                 ", offering " + std::to_string(offered));
             return number_;
         };
         form_->prompts.showError = [this](std::string_view text) { errors_.emplace_back(text); };
@@ -299,18 +300,111 @@ TEST_F(Form1Test, MenuIsFileWithOpenSaveAsAndQuitWithoutShortcuts) {
     ASSERT_EQ(GetMenu(form_->Handle), form_->MainMenu1);
     ASSERT_EQ(GetMenuItemCount(form_->MainMenu1), 1);
     EXPECT_EQ(GetSubMenu(form_->MainMenu1, 0), form_->FileMenu);
-    wchar_t caption[64] = {};
-    GetMenuStringW(form_->MainMenu1, 0, caption, 64, MF_BYPOSITION);
-    EXPECT_STREQ(caption, L"File");
+    // Each caption as it is shown and read, and its access key: "&" marks the letter after it.
+    const auto shown = [](HMENU menu, int item) {
+        wchar_t caption[64] = {};
+        GetMenuStringW(menu, static_cast<UINT>(item), caption, 64, MF_BYPOSITION);
+        std::wstring text(caption);
+        const std::size_t marker = text.find(L'&');
+        const wchar_t key = marker == std::wstring::npos ? L'\0' : text[marker + 1];
+        if (marker != std::wstring::npos) {
+            text.erase(marker, 1);
+        }
+        return std::pair{text, key};
+    };
+    EXPECT_EQ(shown(form_->MainMenu1, 0), (std::pair<std::wstring, wchar_t>{L"File", L'F'}));
 
     ASSERT_EQ(GetMenuItemCount(form_->FileMenu), 3);
     const std::pair<UINT, const wchar_t*> items[] = {
         {TForm1::FileOpen, L"Open"}, {TForm1::Saveas1, L"Save as"}, {TForm1::Quit1, L"Quit"}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(GetMenuItemID(form_->FileMenu, i), items[i].first);
-        GetMenuStringW(form_->FileMenu, static_cast<UINT>(i), caption, 64, MF_BYPOSITION);
-        EXPECT_STREQ(caption, items[i].second) << "no shortcut, no mnemonic";
+        EXPECT_EQ(shown(form_->FileMenu, i),
+                  (std::pair<std::wstring, wchar_t>{items[i].second, items[i].second[0]}))
+            << "no shortcut, the first letter the access key";
     }
+}
+
+// Screen readers know Scintilla's editors by their window class (NVDA reads them through
+// Scintilla's own messages).
+TEST_F(Form1Test, TestoIsOfTheWindowClassScintilla) {
+    wchar_t name[64] = {};
+    GetClassNameW(form_->Testo.handle(), name, 64);
+    EXPECT_STREQ(name, L"Scintilla");
+}
+
+TEST_F(Form1Test, TheIBeamIsBackAsSoonAsTheReportIsShown) {
+    form_->show(SW_SHOWNORMAL);
+    RECT area{};
+    GetWindowRect(form_->Testo.handle(), &area);
+    SetCursorPos((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+    ASSERT_TRUE(runMessagesUntil([&] {
+        POINT mouse{};
+        return GetCursorPos(&mouse) && WindowFromPoint(mouse) == form_->Testo.handle();
+    }));
+    logs_ = std::vector<std::string>{ck_, nk_};
+    pick(TForm1::FileOpen);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_IBEAM)) << "with no move of the mouse";
+}
+
+// A tip goes with the next change of the text, typed, undone or redone; F8 with no game to go
+// to says so.
+TEST_F(Form1Test, TipsEndWithAnEditAndF8SaysWhenThereIsNothing) {
+    logs_ = std::vector<std::string>{ck_, nk_};
+    pick(TForm1::FileOpen);
+    EXPECT_TRUE(press(VK_F8, false, false));
+    EXPECT_TRUE(editor().CallTipActive()) << "No disagreeing games";
+    SendMessageW(form_->Testo.handle(), WM_CHAR, L'X', 0);
+    EXPECT_FALSE(editor().CallTipActive());
+    for (const auto command : {Scintilla::Message::Undo, Scintilla::Message::Redo}) {
+        form_->form().find({"nothing like this", false, true});
+        ASSERT_TRUE(editor().CallTipActive());
+        SendMessageW(form_->Testo.handle(), static_cast<UINT>(command), 0, 0);
+        EXPECT_FALSE(editor().CallTipActive()) << static_cast<int>(command);
+    }
+}
+
+// The text area in the system's colours, following their change; in high contrast (white on
+// black) the marks in the system's highlight, and the tips' text readable on their background.
+TEST_F(Form1Test, TheTextAreaFollowsTheSystemsColours) {
+    logs_ = std::vector<std::string>{ck_, nk_, replay_};
+    pick(TForm1::FileOpen);
+    constexpr int elements[] = {COLOR_WINDOW,        COLOR_WINDOWTEXT, COLOR_HIGHLIGHT,
+                                COLOR_HIGHLIGHTTEXT, COLOR_BTNFACE,    COLOR_BTNTEXT,
+                                COLOR_INFOBK,        COLOR_INFOTEXT};
+    constexpr int count = static_cast<int>(std::size(elements));
+    COLORREF saved[count];
+    for (int i = 0; i < count; ++i) {
+        saved[i] = GetSysColor(elements[i]);
+    }
+    EXPECT_EQ(static_cast<COLORREF>(editor().StyleGetBack(0)), saved[0]);
+    EXPECT_TRUE(form_->form().marks().ownColours());
+    const COLORREF black = RGB(0, 0, 0);
+    const COLORREF white = RGB(255, 255, 255);
+    const COLORREF cyan = RGB(26, 235, 255);
+    const COLORREF high[count] = {black, white, cyan,  black,
+                                  black, white, white, RGB(200, 200, 200)};
+    ASSERT_TRUE(SetSysColors(count, elements, high));
+    EXPECT_TRUE(
+        runMessagesUntil([&] { return static_cast<COLORREF>(editor().StyleGetBack(0)) == black; }));
+    EXPECT_EQ(static_cast<COLORREF>(editor().StyleGetFore(0)), white);
+    EXPECT_FALSE(form_->form().marks().ownColours());
+    EXPECT_EQ(static_cast<COLORREF>(editor().IndicGetFore(ui::TestoMarks::boxIndicator)), cyan);
+    EXPECT_GE(ui::contrast(editor().StyleGetFore(ui::callTipStyle),
+                           editor().StyleGetBack(ui::callTipStyle)),
+              4.5)
+        << "light grey on white would be 1.7:1";
+    form_->show(SW_SHOWNORMAL);
+    RECT area{};
+    GetClientRect(form_->Testo.handle(), &area);
+    const HDC dc = GetDC(form_->Testo.handle());
+    const int y =
+        editor().PointYFromPosition(editor().PositionFromLine(2)) + editor().TextHeight(2) / 2;
+    EXPECT_TRUE(runMessagesUntil([&] { return GetPixel(dc, area.right - 2, y) == black; }))
+        << "an unmarked line after its text: " << std::hex << GetPixel(dc, area.right - 2, y);
+    ReleaseDC(form_->Testo.handle(), dc);
+    SetSysColors(count, elements, saved);
+    EXPECT_TRUE(runMessagesUntil([&] { return form_->form().marks().ownColours(); }));
 }
 
 TEST_F(Form1Test, OpenShowsTheReportOfTheChosenLogs) {
@@ -527,7 +621,7 @@ TEST_F(Form1Test, MarksArePaintedBesideAndOverTheText) {
     pick(TForm1::FileOpen);
     ASSERT_FALSE(marksShown(3).empty());
     // The colours the marks are drawn in.
-    constexpr COLORREF marginGrey = RGB(240, 240, 240);
+    const COLORREF marginGrey = GetSysColor(COLOR_BTNFACE); // the face of the window's controls
     constexpr COLORREF linePink = RGB(255, 224, 224);
     constexpr COLORREF boxRed = RGB(192, 0, 0);
     ui::Editor& text = editor();
@@ -827,7 +921,8 @@ TEST_P(CtrlG, AsksForTheGameAndGoesToItsDealLine) {
     putCaret(editor(), 9, 3);
     number_ = GetParam().answer;
     EXPECT_TRUE(press('G', false, true));
-    EXPECT_EQ(questions_, std::vector<std::string>{"Go to game: Game number (1 to 3): 1-3"});
+    EXPECT_EQ(questions_,
+              std::vector<std::string>{"Go to game: Game number (1 to 3): 1-3, offering 2"});
     EXPECT_EQ(caretLine(editor()), GetParam().line);
     if (GetParam().answer) {
         EXPECT_EQ(editor().CurrentPos(),
@@ -1303,7 +1398,8 @@ class NumberBox : public ::testing::TestWithParam<NumberAsked> {};
 
 TEST_P(NumberBox, TakesANumberInItsRangeOnReturn) {
     const BoxAnswer answer(GetParam().steps);
-    const std::optional<long long> number = askNumber(nullptr, "Game number:", "Go to game", 1, 12);
+    const std::optional<long long> number =
+        askNumber(nullptr, "Game number:", "Go to game", 1, 12, 5);
     const SeenBox& seen = BoxAnswer::seen();
     EXPECT_EQ(seen.caption, L"Go to game");
     EXPECT_EQ(seen.text, L"Game number:");
@@ -1315,6 +1411,7 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, NumberBox,
     ::testing::Values(
         NumberAsked{"Return", {{L"7", VK_RETURN}}, 7},
+        NumberAsked{"OfferedOnReturn", {{std::nullopt, VK_RETURN}}, 5},
         NumberAsked{"Escape", {{L"7", VK_ESCAPE}}, std::nullopt},
         // Out of range or empty: the box stays, to be typed over.
         NumberAsked{"AskedAgain", {{L"13", VK_RETURN}, {L"", VK_RETURN}, {L"12", VK_RETURN}}, 12},
