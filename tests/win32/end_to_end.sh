@@ -231,27 +231,18 @@ wait "$ruk_pid"
 check "  and ends with status 2" is "$?" 2
 ruk_pid=
 
-# In high contrast (the registry's colours, white on black, as Windows' "High Contrast Black"
-# sets them) and at 200 % (192 dots per inch) on this 1280x1024 screen: the text area white on
+# In high contrast (white on black, as Windows' "High Contrast Black" sets the system's colours,
+# set while the window is open) and at 200 % (192 dots per inch) on this 1280x1024 screen: the text area white on
 # black with the marks in the highlight's cyan, and the window, larger than the screen at that
 # scale, whole on it. Leaves screenshots, "-high-contrast" and "-scale-2" before ".png".
 contrast_shot=${shot%.png}-high-contrast.png
 scale_shot=${shot%.png}-scale-2.png
-colours='HKCU\Control Panel\Colors'
-set_colours() { # set_colours NAME=R G B...
-    local pair
-    for pair in "$@"; do
-        "$wine" reg add "$colours" /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}" /f >/dev/null 2>&1
-    done
-}
-set_colours "Window=0 0 0" "WindowText=255 255 255" "Highlight=26 235 255" \
-    "HighlightText=0 0 0" "ButtonFace=0 0 0" "ButtonText=255 255 255" "InfoWindow=0 0 0" \
-    "InfoText=255 255 255"
 (cd "$work" && exec "$wine" "$build/ui/win32/ruk.exe" match42_CK.log match42_NK.log \
     match42_replay_NK.log) >"$work/ruk.log" 2>&1 &
 ruk_pid=$!
 window=$(wait_for_window Ruk 60)
 check "in high contrast: a window" test -n "$window"
+"$wine" "$build/tests/win32/ruk_set_colours.exe" high >/dev/null 2>&1
 check "  white on black, the marks in cyan" \
     screenshot_showing "$contrast_shot" "#000000" "#FFFFFF" "#1AEBFF"
 check "  and no pink" is "$(colour_pixels "$contrast_shot" "#FFE0E0")" 0
@@ -260,9 +251,7 @@ box=$(wait_for_window Confirm 30)
 [ -n "$box" ] && keys "$box" Return
 check "  Quit ends it" wait_for_exit "$ruk_pid"
 ruk_pid=
-set_colours "Window=255 255 255" "WindowText=0 0 0" "Highlight=0 120 215" \
-    "HighlightText=255 255 255" "ButtonFace=240 240 240" "ButtonText=0 0 0" \
-    "InfoWindow=255 255 225" "InfoText=0 0 0"
+"$wine" "$build/tests/win32/ruk_set_colours.exe" normal >/dev/null 2>&1
 
 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
 (cd "$work" && exec "$wine" "$build/ui/win32/ruk.exe" match42_CK.log match42_NK.log \
