@@ -153,6 +153,8 @@ run "*.log"
 check "wildcard: the logs that match" same stdout "$golden"
 run "match42_?K.log" "nomatch*.log"
 check "wildcard that matches nothing: kept, and reading it fails" is "$status" 1
+check "  saying File not found and naming the pattern" is "$err" \
+    "ruk-report: $(winpath "$work/nomatch*.log"): File not found"
 run "/?"
 check "/? prints the help" grep -q '^Usage: ruk-report' stdout
 
@@ -225,5 +227,5 @@ fi
 window_checks=$(grep -a "^ruk.exe: " "$log/window.txt" | sed "s/^ruk.exe: //; s/, 0 failed//")
 echo "windows: the zip's texts have CR LF; under wine: $summary;" \
     "ruk-report.exe: $report_checks checks passed;" \
-    "ruk.exe: $window_checks (screenshots: build/windows/tests/win32/ruk-window.png and" \
-    "ruk-window-marks.png)"
+    "ruk.exe: $window_checks (screenshots: build/windows/tests/win32/ruk-window.png," \
+    "ruk-window-marks.png, ruk-window-high-contrast.png and ruk-window-scale-2.png)"
