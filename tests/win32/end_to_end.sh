@@ -231,27 +231,42 @@ wait "$ruk_pid"
 check "  and ends with status 2" is "$?" 2
 ruk_pid=
 
-# In high contrast (white on black, as Windows' "High Contrast Black" sets the system's colours,
-# set while the window is open) and at 200 % (192 dots per inch) on this 1280x1024 screen: the text area white on
-# black with the marks in the highlight's cyan, and the window, larger than the screen at that
-# scale, whole on it. Leaves screenshots, "-high-contrast" and "-scale-2" before ".png".
+# client_area WINDOW: where the window's client area is on the screen: X Y WIDTH HEIGHT.
+client_area() {
+    xwininfo -id "$1" | awk -F': +' '/Absolute upper-left X/ {x = $2}
+        /Absolute upper-left Y/ {y = $2} /Width/ {w = $2} /Height/ {h = $2}
+        END {print x, y, w, h}'
+}
+
+# In high contrast (white on black, as Windows' "High Contrast Black" sets the system's colours)
+# and at 200 % (192 dots per inch) on this 1280x1024 screen: the text area white on black with
+# the marks in the highlight's cyan, and the window, larger than the screen at that scale, whole
+# on it. Leaves screenshots, "-high-contrast" and "-scale-2" before ".png". The colours are set
+# before ruk.exe starts: wine keeps in each program the system's colours it has read, so that a
+# change made by another program reaches only the programs started after it. (That the window
+# follows a change while it is open is the window's own test, which changes them in its process.)
 contrast_shot=${shot%.png}-high-contrast.png
 scale_shot=${shot%.png}-scale-2.png
+check "high contrast set" "$wine" "$build/tests/win32/ruk_set_colours.exe" high
 (cd "$work" && exec "$wine" "$build/ui/win32/ruk.exe" match42_CK.log match42_NK.log \
     match42_replay_NK.log) >"$work/ruk.log" 2>&1 &
 ruk_pid=$!
 window=$(wait_for_window Ruk 60)
 check "in high contrast: a window" test -n "$window"
-"$wine" "$build/tests/win32/ruk_set_colours.exe" high >/dev/null 2>&1
 check "  white on black, the marks in cyan" \
     screenshot_showing "$contrast_shot" "#FFFFFF" "#1AEBFF"
 check "  and no pink" is "$(colour_pixels "$contrast_shot" "#FFE0E0")" 0
+# A point of the text area after every line's end (the window's client area, less 40 pixels at
+# its right, at half its height): the window's black.
+read -r x y width height < <(client_area "$window")
+check "  the text area black" is "$(convert "$contrast_shot" \
+    -crop "1x1+$((x + width - 40))+$((y + height / 2))" -format '%[hex:p{0,0}]' info:)" 000000
 menu 3
 box=$(wait_for_window Confirm 30)
 [ -n "$box" ] && keys "$box" Return
 check "  Quit ends it" wait_for_exit "$ruk_pid"
 ruk_pid=
-"$wine" "$build/tests/win32/ruk_set_colours.exe" normal >/dev/null 2>&1
+check "  and the colours set back" "$wine" "$build/tests/win32/ruk_set_colours.exe" normal
 
 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
 (cd "$work" && exec "$wine" "$build/ui/win32/ruk.exe" match42_CK.log match42_NK.log \
@@ -261,9 +276,7 @@ window=$(wait_for_window Ruk 60)
 check "at 200 %: a window" test -n "$window"
 whole_on_screen() {
     local x y width height left right top bottom
-    read -r x y width height < <(xwininfo -id "$window" | awk -F': +' '
-        /Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2}
-        /Width/ {w = $2} /Height/ {h = $2} END {print x, y, w, h}')
+    read -r x y width height < <(client_area "$window")
     read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
         awk -F'[=, ]+' '{print $2, $3, $4, $5}')
     [ -n "$bottom" ] && [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] &&
