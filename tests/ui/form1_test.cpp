@@ -1256,8 +1256,12 @@ private slots:
         QVERIFY(testo->editableTextInterface() != nullptr);
         QVERIFY(testo->actionInterface()->actionNames().contains(QStringLiteral("Copy")));
         QAccessibleTextInterface& text = *testo->textInterface();
+        // Qt makes the interface for its own events, screen reader or not: the index of the
+        // lines' characters, which slows every Open, waits for the first offset asked for.
+        QCOMPARE(form->Testo->send(SCI_GETLINECHARACTERINDEX), SC_LINECHARACTERINDEX_NONE);
         const QString report = QString::fromStdString(form->outputBytes());
         QCOMPARE(text.characterCount(), report.size());
+        QCOMPARE(form->Testo->send(SCI_GETLINECHARACTERINDEX), SC_LINECHARACTERINDEX_UTF32);
         QCOMPARE(text.text(0, text.characterCount()), report);
         const QStringList lines = report.split(QStringLiteral("\r\n"));
         const int game2 = static_cast<int>(report.indexOf(lines[6]));

@@ -52,7 +52,6 @@ class TestoAccessible final : public QAccessibleWidget,
 public:
     explicit TestoAccessible(ScintillaEditBase* testo)
         : QAccessibleWidget(testo, QAccessible::EditableText), testo_(testo) {
-        send(SCI_ALLOCATELINECHARACTERINDEX, utf32);
         QObject::connect(
             testo, &ScintillaEditBase::notify, &listener_,
             [this](Scintilla::NotificationData* notification) { notified(*notification); });
@@ -232,8 +231,19 @@ private:
         return testo_->send(message, wParam, lParam);
     }
 
+    // Scintilla's index of the characters before each line, made at the first offset asked for:
+    // Qt makes this interface for its events whether or not a screen reader listens, and the
+    // index makes every Open about 40 % slower (bench/README.md).
+    void index() const {
+        if (!indexed_) {
+            send(SCI_ALLOCATELINECHARACTERINDEX, utf32);
+            indexed_ = true;
+        }
+    }
+
     // The character offset of the byte position `position`.
     int offsetOf(Position position) const {
+        index();
         const Position line = send(SCI_LINEFROMPOSITION, position);
         const Position lineStart = send(SCI_POSITIONFROMLINE, line);
         const Position offset = send(SCI_INDEXPOSITIONFROMLINE, line, utf32) +
@@ -245,6 +255,7 @@ private:
         if (offset <= 0) {
             return 0;
         }
+        index();
         const Position line = send(SCI_LINEFROMINDEXPOSITION, offset, utf32);
         const Position lineStart = send(SCI_POSITIONFROMLINE, line);
         const Position within = offset - send(SCI_INDEXPOSITIONFROMLINE, line, utf32);
@@ -363,6 +374,7 @@ private:
     QObject listener_; // the notifications end with this interface
     QString description_;
     bool hadSelection_ = false;
+    mutable bool indexed_ = false;
 };
 
 // Scintilla's tip: a plain window of its own, which tells screen readers the text it shows.

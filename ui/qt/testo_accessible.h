@@ -10,7 +10,7 @@
 // Offsets are characters (code points), as Qt counts them: each call maps them to Scintilla's
 // bytes through its line character index, which Scintilla keeps up to date as the text changes,
 // so that a call costs O(log lines) and the length of one line, whatever the length of the text.
-// The index is made when a screen reader first asks for the text area, not before.
+// The index is made when a screen reader first asks for a place in the text, not before.
 #pragma once
 
 #include <QString>
