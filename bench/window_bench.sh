@@ -7,8 +7,10 @@
 # times ruk-report's time; showing the report with its marks and margin at most 1.2 times showing it
 # without them. Then the time of one key press in the middle of the report, with the marks
 # following the edit and without, and what judging the games costs without the window: the whole
-# report once, and again around one edited line.
-# Usage: bash bench/window_bench.sh [RUNS]     (needs python3; builds the release preset)
+# report once, and again around one edited line. Last, a letter and a caret move at the end of ten
+# million lines, with a screen reader listening and without.
+# Usage: bash bench/window_bench.sh [RUNS]     (needs python3, xvfb-run, dbus-run-session and
+# at-spi2-core; builds the release preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
@@ -57,3 +59,28 @@ for size in 43 435; do
         "$judge_ms"
     printf ' line %.1f us, around an added line %.1f us\n' "$edit_us" "$add_us"
 done
+
+# Ten million lines: the 1,000,000-line report over again. Qt's accessibility needs a real
+# platform: the window on an X display of its own (Xvfb, the xcb platform), with no D-Bus session
+# (nobody listening), then in a D-Bus session of its own with accessibility switched on as a desktop
+# switches it on for a screen reader, as tests/ui/atspi_test.sh runs it.
+window_logs 435
+# (The session's accessibility registry prints to standard output too.)
+on_display() { xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$@"; }
+read -r quiet_lines quiet_shown quiet_letter quiet_down first_ms \
+    < <(DBUS_SESSION_BUS_ADDRESS=disabled: on_display "$window_exe" --no-screen-reader \
+        "${logs[@]}" 2>/dev/null)
+read -r heard_lines heard_shown heard_letter heard_down heard_events < <(on_display \
+    dbus-run-session -- bash -c 'dbus-send --session --print-reply --dest=org.a11y.Bus \
+        /org/a11y/bus org.freedesktop.DBus.Properties.Set string:org.a11y.Status \
+        string:IsEnabled variant:boolean:true >/dev/null && exec "$@"' screen-reader \
+    "$window_exe" --screen-reader "${logs[@]}" 2>/dev/null | grep -E '^[0-9]+ ')
+echo "$quiet_lines report lines, on an X display (Xvfb), a screen reader listening and not:"
+printf '  shown, marked %.3f s listening, %.3f s not\n' "$heard_shown" "$quiet_shown"
+printf '  a letter at the end %.2f ms listening (%s events heard), %.2f ms not\n' \
+    "$heard_letter" "$heard_events" "$quiet_letter"
+printf '  Down at the end %.2f ms listening, %.2f ms not (goal: at most 16 ms)\n' \
+    "$heard_down" "$quiet_down"
+printf '  a screen reader first asking with the report shown %.0f ms (its index made)\n' \
+    "$first_ms"
+[ "$heard_lines" = "$quiet_lines" ] || echo "  (but $heard_lines lines listening)"

@@ -11,11 +11,15 @@
 // around an added line; the median milliseconds of a marked letter at the top and at the end of
 // the report; last, the median milliseconds of finding the last deal line from the start, and the
 // median seconds of F5 (the report read again and shown, marked).
+//
+// ruk-window-bench --screen-reader LOG... (and --no-screen-reader): a letter and a caret move at
+// the end of ten million lines, with a screen reader listening (and without): keysAtTenMillion.
 #include "app/commands.h"
 #include "report/blocks.h"
 #include "ui/bench_timing.h"
 #include "ui/qt/form1.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,6 +31,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -103,13 +109,115 @@ void judgingTimes(const ruk::Output& report, std::size_t files, int runs, double
     added = median(adds);
 }
 
+// What a screen reader asks of the text area as it hears that the text changed or the caret moved
+// (as Orca does over AT-SPI): the caret, the line and the word there, the text's length and
+// the selection. Counts the events heard.
+int eventsHeard = 0;
+void listen(QAccessibleEvent* event) {
+    const QAccessible::Event type = event->type();
+    if (type != QAccessible::TextInserted && type != QAccessible::TextRemoved &&
+        type != QAccessible::TextCaretMoved && type != QAccessible::TextSelectionChanged) {
+        return;
+    }
+    QAccessibleInterface* testo = event->accessibleInterface();
+    QAccessibleTextInterface* text = testo != nullptr ? testo->textInterface() : nullptr;
+    if (text == nullptr) {
+        return;
+    }
+    ++eventsHeard;
+    int start = 0;
+    int end = 0;
+    const int caret = text->cursorPosition();
+    text->textAtOffset(caret, QAccessible::LineBoundary, &start, &end);
+    text->textAtOffset(caret, QAccessible::WordBoundary, &start, &end);
+    static_cast<void>(text->characterCount() + text->selectionCount());
+    static_cast<void>(testo->text(QAccessible::Description));
+}
+
+// The logs' report, over again until it holds at least ten million lines, shown marked; then a
+// letter typed and the caret moved down a line at its end. With `screenReader`, Qt's
+// accessibility comes on first (the AT-SPI bridge, in a D-Bus session with accessibility on) and
+// asks the text area a first question, as a screen reader does when the window gets the focus;
+// then listen() hears every event. Prints one line: the report's line count; the seconds of
+// showing it; the median milliseconds of the letter and of the move; with `screenReader`, the
+// events heard of one letter; without, the milliseconds of a screen reader's first question asked
+// after the keys (the index made over the whole report).
+int keysAtTenMillion(ruk::TForm1& form, const std::vector<std::string>& logs, bool screenReader) {
+    if (screenReader) {
+        QAccessible::installUpdateHandler(&listen);
+        // The bridge comes on once the accessibility bus has answered.
+        for (int wait = 0; wait < 1000 && !QAccessible::isActive(); ++wait) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        if (!QAccessible::isActive()) {
+            std::fputs("ruk-window-bench: no screen reader: run in a D-Bus session with "
+                       "accessibility on, as bench/window_bench.sh does\n",
+                       stderr);
+            return 1;
+        }
+    }
+    const auto firstQuestion = [&form] {
+        QAccessibleInterface* testo = QAccessible::queryAccessibleInterface(form.Testo);
+        static_cast<void>(testo->textInterface()->cursorPosition());
+    };
+    if (screenReader) {
+        firstQuestion();
+    }
+    ruk::commands::Outcome opened = ruk::commands::open(logs);
+    if (opened.failed()) {
+        std::fprintf(stderr, "ruk-window-bench: %s\n", opened.error.c_str());
+        return 1;
+    }
+    const std::string_view once = opened.report.view();
+    const auto onceLines = std::max<std::size_t>(
+        1, static_cast<std::size_t>(std::count(once.begin(), once.end(), '\n')));
+    std::string report;
+    report.reserve(once.size() * (10'000'000 / onceLines + 1));
+    for (std::size_t lines = 0; lines < 10'000'000; lines += onceLines) {
+        report += once;
+    }
+    opened.report.clear();
+    const double shown = seconds([&] {
+        form.form().setOutput(report, opened.logNames);
+        form.Testo->viewport()->repaint();
+    });
+    report.clear();
+    report.shrink_to_fit();
+    QApplication::processEvents();
+    const long lines = static_cast<long>(form.form().editor().LineCount() - 1);
+
+    constexpr int presses = 15;
+    const double letter = keyMilliseconds(form, Qt::Key_P, QStringLiteral("P"), presses, 1);
+    const double down = keyMilliseconds(form, Qt::Key_Down, QString(), presses, 1);
+    double more = 0;
+    if (screenReader) {
+        form.form().editor().GotoLine(lines - 2);
+        form.Testo->viewport()->repaint();
+        QApplication::processEvents();
+        eventsHeard = 0;
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, QStringLiteral("P"));
+        QApplication::sendEvent(form.Testo, &typed);
+        QApplication::processEvents();
+        form.Testo->viewport()->repaint();
+        more = eventsHeard;
+    } else {
+        more = 1000 * seconds(firstQuestion);
+    }
+    std::printf("%ld %.3f %.2f %.2f %.1f\n", lines, shown, letter, down, more);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fputs("usage: ruk-window-bench RUNS LOG...\n", stderr);
+        std::fputs("usage: ruk-window-bench RUNS|--screen-reader|--no-screen-reader LOG...\n",
+                   stderr);
         return 2;
     }
+    const std::string_view mode = argv[1];
+    const bool screenReader = mode == "--screen-reader";
+    const bool atTenMillion = screenReader || mode == "--no-screen-reader";
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -131,6 +239,9 @@ int main(int argc, char** argv) {
     };
     form.show();
     QApplication::processEvents();
+    if (atTenMillion) {
+        return keysAtTenMillion(form, logs, screenReader);
+    }
 
     // Marked and unmarked runs take turns, so that both see the same state of the machine.
     const auto open = [&form] {
