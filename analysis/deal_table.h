@@ -188,14 +188,6 @@ public:
     // Throws as set().
     void overlay(DealTable& later, std::size_t closedGames, std::string_view firstPlayer);
 
-    // See GrowingArray::stopBackingAhead. Never throws.
-    void stopBackingAhead() noexcept {
-        players_.stopBackingAhead();
-        cardsOf_.stopBackingAhead();
-        cards_.stopBackingAhead();
-        longTexts_.stopBackingAhead();
-    }
-
     // Empties the table, keeping the memory of its rows for the rows written next. Why: the logs
     // read side by side each fill a table of their own, merged and emptied in turn; reusing one
     // spares the page faults of a new one (on some systems a large part of the run's time).

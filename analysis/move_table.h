@@ -63,13 +63,6 @@ public:
     // Takes the column of `file` out of the table, leaving it empty. Never throws.
     TextList takeColumn(std::size_t file) noexcept;
 
-    // See GrowingArray::stopBackingAhead: for every column. Never throws.
-    void stopBackingAhead() noexcept {
-        for (TextList& column : columns_) {
-            column.stopBackingAhead();
-        }
-    }
-
     // Equal when every cell reads the same text (what one table lacks reads as empty).
     friend bool operator==(const MoveTable& a, const MoveTable& b) noexcept;
 

@@ -2,7 +2,6 @@
 
 #include "analysis/log_file.h"
 #include "analysis/side_by_side.h"
-#include "platform/page_backing.h"
 #include "platform/processors.h"
 
 #include <algorithm>
@@ -37,12 +36,6 @@ void readAll(Store& store, const std::vector<std::string>& paths, const ReadCont
 
 void readLogs(Store& store, const std::vector<std::string>& paths, const ReadControl* control) {
     readAll(store, paths, control);
-    // The store is complete: the pages given to its tables ahead of their rows, beyond the
-    // last ones, go back before the report takes its memory, and so do those of the stores of
-    // logs read side by side, freed once merged (about half a MB over 8 logs).
-    store.dealTable.stopBackingAhead();
-    store.moveTable.stopBackingAhead();
-    platform::trimHeap();
 }
 
 } // namespace ruk

@@ -280,9 +280,6 @@ public:
     // push_back of an empty text, where hasRoomForEmpty(). Never throws.
     void pushEmpty() noexcept { ends_.appendForOverwrite() = static_cast<Low>(bytes_.end()); }
 
-    // See GrowingArray::stopBackingAhead. Never throws.
-    void stopBackingAhead() noexcept { ends_.stopBackingAhead(); }
-
 private:
     // The first entry of highs_ for a text after text i.
     std::size_t highsAfter(std::size_t i) const noexcept {

@@ -4,19 +4,16 @@
 set(RUK_PLATFORM_SOURCES
   platform/file_error.cpp
   platform/input_file.cpp
-  platform/large_pages.cpp
 )
 if(WIN32)
   list(APPEND RUK_PLATFORM_SOURCES platform/file_io_windows.cpp platform/save_signals_windows.cpp
        platform/read_stop_windows.cpp
-       platform/command_line_windows.cpp platform/processors_windows.cpp
-       platform/page_backing_windows.cpp)
+       platform/command_line_windows.cpp platform/processors_windows.cpp)
 else()
   list(APPEND RUK_PLATFORM_SOURCES platform/file_io_posix.cpp platform/posix_read.cpp
        platform/save_posix.cpp platform/save_signals_posix.cpp
        platform/extended_attributes_posix.cpp platform/read_stop_posix.cpp
-       platform/command_line_posix.cpp platform/processors_posix.cpp
-       platform/page_backing_posix.cpp)
+       platform/command_line_posix.cpp platform/processors_posix.cpp)
 endif()
 set(RUK_ANALYSIS_SOURCES
   analysis/deal_table.cpp
@@ -24,7 +21,6 @@ set(RUK_ANALYSIS_SOURCES
   analysis/log_file.cpp
   analysis/log_reader.cpp
   analysis/move_table.cpp
-  analysis/pages_ahead.cpp
   analysis/parser.cpp
   analysis/stretch_reader.cpp
   analysis/record.cpp
@@ -35,7 +31,6 @@ set(RUK_ANALYSIS_SOURCES
 set(RUK_REPORT_SOURCES
   report/report.cpp
   report/output.cpp
-  report/page_backer.cpp
   report/differences.cpp
   report/blocks.cpp
   report/alignment.cpp

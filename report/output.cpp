@@ -1,7 +1,5 @@
 #include "report/output.h"
 
-#include "platform/page_backing.h"
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -44,13 +42,8 @@ void Output::append(std::string_view text) {
     size_ += text.size();
 }
 
-void Output::Free::operator()(char* bytes) const noexcept {
-    platform::releasePages(bytes, size);
-    delete[] bytes;
-}
-
 void Output::grow(std::size_t capacity, std::string_view text) {
-    std::unique_ptr<char[], Free> bytes(new char[capacity], Free{capacity});
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
     if (size_ > 0) {
         std::memcpy(bytes.get(), bytes_.get(), size_);
     }

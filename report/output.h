@@ -52,13 +52,8 @@ private:
     // Moves the bytes to a buffer of `capacity` bytes and appends `text` there.
     void grow(std::size_t capacity, std::string_view text);
 
-    // Gives a large buffer's pages back on two threads before freeing it (platform::releasePages).
-    struct Free {
-        std::size_t size;
-        void operator()(char* bytes) const noexcept;
-    };
     // Default-initialised: pages of a large buffer stay untouched until written.
-    std::unique_ptr<char[], Free> bytes_;
+    std::unique_ptr<char[]> bytes_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };

@@ -4,7 +4,6 @@
 #include "analysis/run.h"
 #include "analysis/short_copy.h"
 #include "platform/processors.h"
-#include "report/page_backer.h"
 
 #include <algorithm>
 #include <array>
@@ -47,13 +46,11 @@ std::uint64_t bytesOfBlocks(const Store& store, std::size_t games, std::uint64_t
     return size;
 }
 
-// Writes the pieces of a report straight into memory that has room for them all, and keeps the
-// page backer ahead of itself.
+// Writes the pieces of a report straight into memory that has room for them all.
 class Writer {
 public:
     // Into the `size` bytes at `to`, which the pieces fill exactly.
-    Writer(char* to, std::size_t size, PageBacker& backer) noexcept
-        : begin_(to), at_(to), end_(to + size), backer_(backer) {}
+    Writer(char* to, std::size_t size) noexcept : at_(to), end_(to + size) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
@@ -89,23 +86,9 @@ public:
     char* room() const noexcept { return at_; }
     void commit(char* end) noexcept { at_ = end; }
 
-    // At the end of each block. Why not at each piece: a check per piece costs more than the
-    // backer gains for it; once per block it is a compare.
-    void endBlock() noexcept {
-        const auto written = static_cast<std::size_t>(at_ - begin_);
-        if (written >= nextReport_) {
-            backer_.reached(written);
-            nextReport_ = written + reportEvery;
-        }
-    }
-
 private:
-    static constexpr std::size_t reportEvery = 64 * 1024;
-    char* const begin_;
     char* at_;
     char* const end_;
-    std::size_t nextReport_ = 0; // bytes written when the backer is told next
-    PageBacker& backer_;
 };
 
 // The move lines' readers of a report, one per log. Why a class for one log: a reader held by
@@ -221,9 +204,7 @@ RUK_FORCE_INLINE std::size_t writeQuietBlocks(DealTable::Reader& deals, DealText
     for (std::size_t game = cardless; game < quiet; ++game) {
         writeDealLine(deals, texts, out);
         out.add("\r\n\r\n");
-        out.endBlock();
     }
-    out.endBlock();
     return quiet;
 }
 
@@ -231,10 +212,10 @@ RUK_FORCE_INLINE std::size_t writeQuietBlocks(DealTable::Reader& deals, DealText
 // exactly, through `columns` (from game `first`). Returns the end of what it wrote.
 template <class MoveColumns>
 char* writeBlocks(const Store& store, std::size_t first, std::size_t end, MoveColumns& columns,
-                  char* to, std::size_t size, PageBacker& backer) noexcept {
+                  char* to, std::size_t size) noexcept {
     // Why the writer is made here: an object of this function's own, its position can stay in
     // a register, where one passed in would be stored back at every piece.
-    Writer out(to, size, backer);
+    Writer out(to, size);
     // The rows are walked in order with a reader: cheaper than looking up each of millions.
     DealTable::Reader deals(store.dealTable, first);
     DealTexts texts;
@@ -244,7 +225,6 @@ char* writeBlocks(const Store& store, std::size_t first, std::size_t end, MoveCo
     for (std::size_t game = first; game < end;) {
         if constexpr (MoveColumns::one) {
             if (game >= lookForQuiet) {
-                // Few enough that the page backer hears of the writing every 64 KB or so.
                 constexpr std::size_t quietRun = 2048;
                 const std::size_t quiet = writeQuietBlocks(deals, texts, columns.reader(),
                                                            std::min(end - game, quietRun), out);
@@ -258,7 +238,6 @@ char* writeBlocks(const Store& store, std::size_t first, std::size_t end, MoveCo
         writeDealLine(deals, texts, out);
         columns.forEach([&out](TextList::Reader& column) { out.addListedLine(column.next()); });
         out.add(lineEnd);
-        out.endBlock();
         ++game;
     }
     return out.room();
@@ -282,17 +261,14 @@ template <class Here, class Beside> void runSideBySide(const Here& here, const B
 // Writes the blocks of games first .. end - 1 into the `size` bytes at `to`, fresh memory that
 // holds exactly them. Throws std::bad_alloc only.
 void writeBlocksAt(const Store& store, std::size_t first, std::size_t end, char* to,
-                   std::size_t size, PageBacker::Helper helper) {
-    // A report can be larger than its logs (twice their size for games of end records only),
-    // and the first writes to its fresh pages cost as much as the writing itself.
-    PageBacker backer(to, size, helper);
+                   std::size_t size) {
     [[maybe_unused]] char* written;
     if (store.fileCount == 1) {
         OneColumn column(store, first);
-        written = writeBlocks(store, first, end, column, to, size, backer);
+        written = writeBlocks(store, first, end, column, to, size);
     } else {
         Columns columns(store, first);
-        written = writeBlocks(store, first, end, columns, to, size, backer);
+        written = writeBlocks(store, first, end, columns, to, size);
     }
     assert(written == to + size);
 }
@@ -316,7 +292,7 @@ void writeInHalves(const Store& store, std::size_t blocks, Output& out) {
     const auto write = [&store, &failed, to](int part, std::size_t first, std::size_t end,
                                              std::size_t from, std::size_t bytes) noexcept {
         try {
-            writeBlocksAt(store, first, end, to + from, bytes, PageBacker::Helper::none);
+            writeBlocksAt(store, first, end, to + from, bytes);
         } catch (...) {
             failed[part] = std::current_exception();
         }
@@ -364,7 +340,7 @@ void detail::stampafinale(const Store& store, Output& out, bool inHalves) {
     const auto size = static_cast<std::size_t>(
         bytesOfBlocks(store, blocks, store.dealTable.bytesOfFirst(blocks)));
     out.reserve(before + size);
-    writeBlocksAt(store, 0, blocks, out.data() + before, size, PageBacker::Helper::fromTheEnd);
+    writeBlocksAt(store, 0, blocks, out.data() + before, size);
     out.setSize(before + size);
 }
 

@@ -1,7 +1,3 @@
-#include "platform/large_pages.h"
-#include "platform/page_backing.h"
-#include "platform/processors.h"
-#include "report/page_backer.h"
 #include "report/report.h"
 #include "store_rows.h"
 
@@ -167,9 +163,8 @@ Output builtLineByLine(const Store& store, const MoveRows& rows, std::string_vie
     return expected;
 }
 
-// A report of many megabytes, whose pages are backed while it is written, after text already in
-// the output: the same bytes as the report built line by line, whether one thread writes it or
-// two write a half each.
+// A report of many megabytes, after text already in the output: the same bytes as the report built
+// line by line, whether one thread writes it or two write a half each.
 TEST(Report, ManyMegabytesAreTheSameBytesAsBuiltLineByLine) {
     constexpr int games = 200000;
     Store store = storeWith(games + 1, 2);
@@ -234,69 +229,6 @@ TEST(Report, GamesWithoutMovesAreTheSameBytesAsBuiltLineByLine) {
                 << ", first difference at byte "
                 << std::ranges::mismatch(out.view(), expected.view()).in1 - out.view().begin();
         }
-    }
-}
-
-// Backing pages keeps what they hold, wherever the range starts and ends within them, and the
-// backer leaves every byte to the writer however far ahead of it the backing runs, also in
-// large pages (a half of 12 MB is past their least).
-TEST(PageBacking, KeepsWhatThePagesHold) {
-    constexpr std::size_t size = std::size_t{24} << 20;
-    static_assert(size / 2 >= platform::LargePages::minimum);
-    const auto buffer = std::make_unique_for_overwrite<char[]>(size);
-    const auto byteAt = [](std::size_t i) { return static_cast<char>(i * 7 + i / 4096); };
-    for (std::size_t i = 0; i < size / 2; ++i) {
-        buffer[i] = byteAt(i);
-    }
-    platform::backPages(buffer.get() + 1000, size / 2 + 5000);
-    for (std::size_t i = 0; i < size / 2; ++i) {
-        ASSERT_EQ(buffer[i], byteAt(i)) << i;
-    }
-    {
-        PageBacker backer(buffer.get() + size / 2, size / 2, PageBacker::Helper::fromTheEnd);
-        for (std::size_t i = size / 2; i < size; ++i) {
-            buffer[i] = byteAt(i);
-            if (i % 65536 == 0) {
-                backer.reached(i - size / 2);
-            }
-        }
-    }
-    for (std::size_t i = 0; i < size; ++i) {
-        ASSERT_EQ(buffer[i], byteAt(i)) << i;
-    }
-}
-
-// Releasing the pages of a buffer about to be freed touches no byte outside the whole pages
-// within it: the bytes before and after them keep what they hold (on the heap, they may be the
-// allocator's own). Where pages are released, those within read as zeros.
-TEST(PageBacking, ReleasesOnlyTheWholePagesWithin) {
-    constexpr std::size_t size = std::size_t{17} << 20; // past the least that is released
-    const auto buffer = std::make_unique_for_overwrite<char[]>(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        buffer[i] = static_cast<char>(i % 251 + 1); // never 0
-    }
-    constexpr std::size_t from = 12345;
-    constexpr std::size_t to = size - 54321;
-    platform::releasePages(buffer.get() + from, to - from);
-    // The bytes released, if any, are one run, within the range and all but 64 KB of it.
-    const char* const begin = buffer.get();
-    const char* const firstZero = std::find(begin, begin + size, '\0');
-    const char* const afterZeros =
-        std::find_if(firstZero, begin + size, [](char c) { return c != '\0'; });
-    for (const char* p : {begin, afterZeros}) {
-        const char* const end = p == begin ? firstZero : begin + size;
-        const auto i = static_cast<std::size_t>(std::distance(
-            begin, std::find_if(p, end, [&](const char& c) {
-                return c != static_cast<char>(static_cast<std::size_t>(&c - begin) % 251 + 1);
-            })));
-        EXPECT_EQ(begin + i, end) << "byte " << i << " changed";
-    }
-    if (firstZero != begin + size) {
-        EXPECT_GE(firstZero - begin, static_cast<std::ptrdiff_t>(from));
-        EXPECT_LE(afterZeros - begin, static_cast<std::ptrdiff_t>(to));
-        EXPECT_GT(static_cast<std::size_t>(afterZeros - firstZero), to - from - 65536);
-    } else {
-        EXPECT_TRUE(platform::processorsAvailable() < 2 || !platform::backPages(begin, 0));
     }
 }
 

@@ -2,25 +2,14 @@
 #include "analysis/store.h"
 #include "store_rows.h"
 
-#include "analysis/pages_ahead.h"
-#include "platform/large_pages.h"
-#include "platform/processors.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace ruk {
 namespace {
@@ -74,9 +63,8 @@ TYPED_TEST(TextLists, KeepEveryTextWholeAndInPlace) {
     EXPECT_EQ(moved.bytesOfFirst(texts.size() + 5), bytes);
 }
 
-// Past a few million elements, so that the large segments, written a stretch at a time, are
-// crossed too: when filled, when moved midway through one, and when filled again after clear().
-// Elements of twelve bytes, so that a segment's last stretch is shorter than the others.
+// Past a few million elements, across many segments: when filled, when moved midway through
+// one, and when filled again after clear().
 TEST(GrowingArray, IndexesAcrossSegments) {
     using Element = std::array<std::uint32_t, 3>;
     const auto element = [](std::uint32_t i) { return Element{i, i * 3, ~i}; };
@@ -137,95 +125,6 @@ TEST(GrowingArray, IndexesAcrossSegments) {
     }
     EXPECT_EQ(moved.back(), element(count - 1 + 7));
 }
-
-#if defined(__linux__)
-// The thread backs the pages a lead ahead of where the writer says it is and no further, so that
-// the memory in use stays close to what was written; pages found in memory with mincore.
-TEST(PagesAhead, BacksALeadAheadOfTheWriterAndNoFurther) {
-    constexpr std::size_t size = std::size_t{8} << 20;
-    constexpr std::size_t lead = PagesAhead::lead;
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    void* const map =
-        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(map, MAP_FAILED);
-    madvise(map, size, MADV_NOHUGEPAGE); // pages counted one by one
-    auto ahead = PagesAhead::start(static_cast<const char*>(map), size);
-    if (ahead == nullptr) {
-        munmap(map, size);
-        GTEST_SKIP() << "one processor, or no way to back pages ahead here";
-    }
-    const auto pagesInMemory = [&] {
-        std::vector<unsigned char> in(size / page);
-        EXPECT_EQ(mincore(map, size, in.data()), 0);
-        return static_cast<std::size_t>(
-            std::ranges::count_if(in, [](unsigned char c) { return (c & 1) != 0; }));
-    };
-    // What the thread has backed once it has gone as far as it should for `written`, polled for
-    // up to ten seconds.
-    const auto backedFor = [&](std::size_t written) {
-        const std::size_t goal = std::min(size, written + lead);
-        std::size_t backed = 0;
-        for (int i = 0; i < 10000 && (backed = ahead->reached(written)) < goal; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return backed;
-    };
-    for (const std::size_t written : {std::size_t{0}, std::size_t{3} << 20, size - lead / 2}) {
-        SCOPED_TRACE(written);
-        const std::size_t goal = std::min(size, written + lead);
-        EXPECT_EQ(backedFor(written), goal);
-        EXPECT_EQ(pagesInMemory(), goal / page);
-    }
-    ahead.reset(); // stopped and waited for, before its memory goes
-    EXPECT_EQ(munmap(map, size), 0);
-}
-
-// Once the array grows no more, the pages backed past its last element go back, but for what its
-// writer backed itself (a stretch of 16 KB at most), so that the memory in use is what the
-// elements take: in a segment of 4 MB, backed ahead by a thread, and in one of 16 MB, given large
-// pages (where the system has them), each backed whole at its first write.
-class PagesPastTheLastElement : public ::testing::TestWithParam<unsigned> {};
-
-TEST_P(PagesPastTheLastElement, GoBack) {
-    const unsigned segment = GetParam();
-    const std::size_t segmentBytes = (std::size_t{16} << segment) * sizeof(std::uint64_t);
-    const bool thread = platform::processorsAvailable() > 1;
-    if (!thread && segmentBytes < platform::LargePages::minimum) {
-        GTEST_SKIP() << "one processor: no thread backs pages ahead";
-    }
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t segmentStart = 16 * ((std::size_t{1} << segment) - 1);
-    const std::size_t count = segmentStart + 100000;
-    GrowingArray<std::uint64_t> array;
-    for (std::size_t i = 0; i < count; ++i) {
-        array.push_back(i);
-    }
-    // The whole pages after the one that holds the last element, to the segment's end.
-    const auto after = (reinterpret_cast<std::uintptr_t>(&array.back()) / page + 1) * page;
-    const auto end =
-        (reinterpret_cast<std::uintptr_t>(&array[segmentStart]) + segmentBytes) / page * page;
-    const auto pagesInMemory = [&] {
-        std::vector<unsigned char> in((end - after) / page);
-        EXPECT_EQ(mincore(reinterpret_cast<void*>(after), end - after, in.data()), 0);
-        return static_cast<std::size_t>(
-            std::ranges::count_if(in, [](unsigned char c) { return (c & 1) != 0; }));
-    };
-    // The thread runs ahead of the writer: polled for up to ten seconds for what it backs.
-    for (int i = 0; thread && i < 10000 && pagesInMemory() * page < PagesAhead::lead / 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    array.stopBackingAhead();
-    EXPECT_LE(pagesInMemory() * page, std::size_t{16} << 10);
-    for (std::size_t i = 0; i < count; i += 997) {
-        ASSERT_EQ(array[i], i);
-    }
-    array.push_back(count); // and it grows again
-    EXPECT_EQ(array.back(), count);
-}
-
-// Segments 15 and 17: 4 and 16 MB of 8-byte elements.
-INSTANTIATE_TEST_SUITE_P(Segments, PagesPastTheLastElement, ::testing::Values(15u, 17u));
-#endif
 
 TEST(DealTable, CellsOfEveryLength) {
     DealTable table;
