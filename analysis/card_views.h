@@ -1,12 +1,12 @@
-// The six card views of the logs, with their move codes and deal cells, and recognising a view
-// name at the start of a record's sub-fields.
-//
-// Inline, in a header: a view is recognised in most records of a log (every move and every deal),
-// and the calls cost as much as the work for names this short.
+// The card views of the logs, with their move codes and deal cells: the view named by a text,
+// the move code of a move record's data and the deal cell of a deal record's view name. Pure
+// functions on bytes; none of them touches the store, allocates or throws.
 #pragma once
 
 #include "analysis/deal_table.h"
-#include "analysis/slot_table.h"
+#include "analysis/fields.h"
+#include "analysis/slot_index.h"
+#include "analysis/sub_fields.h"
 
 #include <algorithm>
 #include <array>
@@ -16,8 +16,9 @@
 #include <cstring>
 #include <string_view>
 
-namespace ruk::detail {
+namespace ruk {
 
+// A card view: its name in the logs, its move code and the deal cell of its cards.
 struct View {
     std::string_view name;
     std::string_view code; // views a string literal: the byte after it is a readable NUL
@@ -33,90 +34,112 @@ inline constexpr View views[] = {
     {"colorCardView", "CK", colorCell},
 };
 
-inline constexpr std::size_t shortestViewName = 10;
-inline constexpr std::size_t longestViewName = 18;
-static_assert(std::ranges::all_of(views, [](const View& v) {
-    return v.name.size() >= shortestViewName && v.name.size() <= longestViewName;
-}));
+// The view named exactly `name` (compared byte for byte, untrimmed), or null.
+inline const View* viewNamed(std::string_view name) noexcept {
+    for (const View& view : views) {
+        if (name == view.name) {
+            return &view;
+        }
+    }
+    return nullptr;
+}
+
+namespace detail {
 
 // The six names differ in their first and fifth bytes.
-inline constexpr SlotTable<std::size(views)> viewSlots({views[0].name, views[1].name, views[2].name,
+inline constexpr SlotIndex<std::size(views)> viewIndex({views[0].name, views[1].name, views[2].name,
                                                         views[3].name, views[4].name,
                                                         views[5].name},
-                                                       0, 4, 5);
+                                                       0, 4);
+inline constexpr std::size_t shortestViewName = 10;
+static_assert(std::ranges::all_of(views, [](const View& v) {
+    return v.name.size() >= shortestViewName && v.name.size() <= 24;
+}));
 
-// The views by the slot of their names (viewSlots), each name as three overlapping words.
-// Why: the words are one load from the slot, where going through the view and then its name
-// costs two loads more, each waiting for the one before; and three word comparisons cost less
-// than a library memcmp call for names this short.
-struct SlotView {
-    std::uint64_t head;   // the name's bytes from 0 on
-    std::uint64_t middle; // from size / 2 - 4 on
-    std::uint64_t tail;   // from size - 8 on
-    std::uint8_t size;    // 255 in a slot of no view, which no text of fewer bytes can match
-    std::int8_t view;     // -1 in a slot of no view
-};
-
-// Eight bytes of `name` from `at` on, as a load from memory reads them here.
-constexpr std::uint64_t wordOf(std::string_view name, std::size_t at) {
+// Eight bytes of `text` from `at` on, as one number (the bytes in memory order).
+constexpr std::uint64_t wordAt(std::string_view text, std::size_t at) noexcept {
     std::uint64_t word = 0;
     for (std::size_t i = 0; i < 8; ++i) {
-        const auto byte = static_cast<std::uint64_t>(static_cast<unsigned char>(name[at + i]));
+        const auto byte = static_cast<std::uint64_t>(static_cast<unsigned char>(text[at + i]));
         word |= byte << (8 * (std::endian::native == std::endian::little ? i : 7 - i));
     }
     return word;
 }
+inline std::uint64_t wordAt(const char* p) noexcept {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
 
+// The views by their slot in viewIndex, each with its name as three overlapping words (from its
+// start, its middle and its end); no view in the other slots. Why: a text of the name's size is
+// compared with the words in three steps, where comparing texts of a size known only at run time
+// costs a library call; and what the slot holds is one load away.
+struct ViewSlot {
+    const View* view = nullptr;
+    std::size_t size = 0;
+    std::uint64_t head = 0;
+    std::uint64_t middle = 0;
+    std::uint64_t tail = 0;
+};
 inline constexpr auto viewsBySlot = [] {
-    std::array<SlotView, 32> table{};
-    for (SlotView& s : table) {
-        s = {0, 0, 0, 255, -1};
-    }
-    for (std::size_t v = 0; v < std::size(views); ++v) {
-        const std::string_view name = views[v].name;
+    std::array<ViewSlot, 32> table{};
+    for (const View& v : views) {
+        const std::string_view name = v.name;
         const std::size_t n = name.size();
-        table[viewSlots.slot(name.data())] = {wordOf(name, 0), wordOf(name, n / 2 - 4),
-                                              wordOf(name, n - 8), static_cast<std::uint8_t>(n),
-                                              static_cast<std::int8_t>(v)};
+        table[viewIndex.slot(name.data())] = {&v, n, wordAt(name, 0), wordAt(name, n / 2 - 4),
+                                              wordAt(name, n - 8)};
     }
     return table;
 }();
 
-// Whether the first s.size bytes at `p` are the name of the view of entry `s`; at least s.size
-// bytes must be readable at `p`.
-inline bool holdsName(const SlotView& s, const char* p) noexcept {
-    const auto word = [](const char* at) {
-        std::uint64_t w;
-        std::memcpy(&w, at, sizeof w);
-        return w;
-    };
-    const std::size_t n = s.size;
-    return ((word(p) ^ s.head) | (word(p + n / 2 - 4) ^ s.middle) | (word(p + n - 8) ^ s.tail)) ==
-           0;
+} // namespace detail
+
+// The view whose name the next sub-field of `source` is, exactly, found without looking for
+// where the sub-field ends: GetField would give that name, which trimming leaves as it is. Null
+// for any other sub-field, which may still be a view name with blanks around it. Why: finding a
+// sub-field's end takes a look at each of its bytes, and the usual one is a view name.
+inline const View* nextViewExactly(const SubFields& source) noexcept {
+    const std::string_view rest = source.rest();
+    if (rest.size() < detail::shortestViewName) {
+        return nullptr;
+    }
+    const char* const p = rest.data();
+    const detail::ViewSlot& slot = detail::viewsBySlot[detail::viewIndex.slot(p)];
+    const std::size_t n = slot.size;
+    if (slot.view == nullptr || rest.size() < n ||
+        ((detail::wordAt(p) ^ slot.head) | (detail::wordAt(p + n / 2 - 4) ^ slot.middle) |
+         (detail::wordAt(p + n - 8) ^ slot.tail)) != 0) {
+        return nullptr;
+    }
+    return rest.size() == n || rest[n] == ';' || rest[n] == ':' ? slot.view : nullptr;
 }
 
-// The view named exactly `name` (untrimmed), or -1.
-inline int viewOf(std::string_view name) noexcept {
-    if (name.size() < shortestViewName || name.size() > longestViewName) {
-        return -1;
-    }
-    const SlotView& s = viewsBySlot[viewSlots.slot(name.data())];
-    return s.size == name.size() && holdsName(s, name.data()) ? s.view : -1;
+// Short code of a card-view name: the name is trimmed and compared exactly, "N", "C", "U", "T",
+// "NK" or "CK", and "?" for any name that is not one of the six views. Returns a view of a
+// string literal, so the byte after the code is a readable NUL.
+inline std::string_view getCardPos(std::string_view view) noexcept {
+    const View* v = viewNamed(trim(view));
+    return v != nullptr ? v->code : "?";
 }
 
-// The view whose name stands at the start of `rest`, followed by a separator (';' or ':') or the
-// end: what the next sub-field is when it is exactly a view name. Or -1 (it may still be one,
-// with blanks).
-inline int leadingView(std::string_view rest) noexcept {
-    if (rest.size() < shortestViewName) {
-        return -1;
+// Move code of a "PM" or "RM" record's data: getCardPos of its second sub-field (the third and
+// the fourth are not used, so they are not read). Returns a view of a string literal, as
+// getCardPos.
+inline std::string_view getMossa(std::string_view data) noexcept {
+    SubFields source = prepareSubFields(data);
+    GetField(source);
+    if (const View* v = nextViewExactly(source)) {
+        return v->code;
     }
-    const SlotView& s = viewsBySlot[viewSlots.slot(rest.data())];
-    const std::size_t n = s.size;
-    if (rest.size() < n || !holdsName(s, rest.data())) {
-        return -1;
-    }
-    return rest.size() == n || rest[n] == ';' || rest[n] == ':' ? s.view : -1;
+    return getCardPos(GetField(source));
 }
 
-} // namespace ruk::detail
+// Deal-row cell of a "GC" record's view name, matched exactly and untrimmed; firstPlayerCell for
+// any other name.
+inline DealCell dealCellOf(std::string_view view) noexcept {
+    const View* v = viewNamed(view);
+    return v != nullptr ? v->cell : firstPlayerCell;
+}
+
+} // namespace ruk

@@ -12,35 +12,14 @@ std::string_view GetField(std::string_view& source) noexcept {
     return field;
 }
 
-Colons findColons(std::string_view line) noexcept {
-    Colons colons{};
-    for (std::size_t i = 0; i < line.size() && colons.count < 4; ++i) {
-        if (line[i] == ':') {
-            colons.at[colons.count++] = i;
-        }
-    }
-    return colons;
-}
-
-std::uint64_t colonBitsOf(std::string_view line) noexcept {
-    std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < line.size() && i < 64; ++i) {
-        bits |= line[i] == ':' ? std::uint64_t{1} << i : 0;
-    }
-    return bits;
-}
-
-using detail::viewOf;
-using detail::views;
-
-std::string_view getCardPos(std::string_view view) noexcept {
-    const int v = viewOf(trim(view));
-    return v >= 0 ? views[v].code : "?";
-}
-
-DealCell dealCellOf(std::string_view view) noexcept {
-    const int v = viewOf(view);
-    return v >= 0 ? views[v].cell : firstPlayerCell;
+Record fieldsOf(std::string_view line) noexcept {
+    std::string_view source = trim(line);
+    Record record;
+    record.first = GetField(source);
+    record.kind = GetField(source);
+    record.code = GetField(source);
+    record.data = GetField(source);
+    return record;
 }
 
 } // namespace ruk

@@ -75,38 +75,6 @@ public:
             }
             return *at_++;
         }
-        // The next element, left to be read by next(); there must be one. Never throws.
-        const T& peek() noexcept {
-            if (at_ == end_) {
-                at_ = array_->segments_[segment_].get();
-                end_ = at_ + (First << segment_);
-                ++segment_;
-            }
-            return *at_;
-        }
-        // Passes over the elements ahead that equal `value`, `most` of them at most (there must
-        // be that many ahead), and returns how many. Never throws.
-        std::size_t skipEqual(const T& value, std::size_t most) noexcept {
-            std::size_t skipped = 0;
-            while (skipped < most) {
-                if (at_ == end_) {
-                    at_ = array_->segments_[segment_].get();
-                    end_ = at_ + (First << segment_);
-                    ++segment_;
-                }
-                const auto run = std::min(static_cast<std::size_t>(end_ - at_), most - skipped);
-                std::size_t i = 0;
-                while (i < run && at_[i] == value) {
-                    ++i;
-                }
-                at_ += i;
-                skipped += i;
-                if (i < run) {
-                    break;
-                }
-            }
-            return skipped;
-        }
 
     private:
         const GrowingArray* array_;
@@ -153,9 +121,6 @@ public:
         end_ = nullptr;
     }
 
-    // Whether the next push_back can go without making room (and so without a call). Never
-    // throws.
-    bool hasRoom() const noexcept { return next_ != end_; }
     // Makes sure that the next push_back cannot throw. Throws std::bad_alloc only.
     void makeRoom() {
         if (next_ == end_) {

@@ -6,9 +6,7 @@
 //     the rest of the line up to its line end is skipped;
 //   - lines of any length are read whole.
 // With each line it hands out where the colons among its first 64 bytes are, as bits, since the
-// records are split at them and finding them here costs nothing extra; or, for a reader that
-// takes them so, it hands out the lines of a stretch whose lines all end alike all at once, with
-// the marks of the stretch (LineStretch).
+// records are split at them and finding them here costs nothing extra.
 //
 // Bytes arrive in chunks of any size; the lines are the same however the input is cut.
 //
@@ -23,7 +21,6 @@
 #pragma once
 
 #include "analysis/byte_classes.h"
-#include "analysis/fields.h"
 #include "analysis/inlining.h"
 
 #include <algorithm>
@@ -32,21 +29,17 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 namespace ruk {
 
-// A stretch of lines that all end alike: all in LF alone with no CR or byte 26 anywhere, or all
-// in CR LF (or byte 26 LF) with no other CR or byte 26. The text of each of its lines is its bytes
-// up to its LF, or up to its CR LF, but for a line that ends in byte 26 LF.
-struct LineStretch {
-    const char* bytes;          // the stretch, from the start of its first line
-    std::size_t size;           // its bytes up to and including its last LF
-    const std::uint64_t* lf;    // the marks of classifyBytes, bit i for byte i (and the word
-    const std::uint64_t* colon; // after the last one, for 64-bit windows)
-    std::size_t readable;       // bytes that may be read from `bytes` on, at least `size`
-    bool crlf;                  // the lines end in CR LF or byte 26 LF
-};
+// The colons among the first 64 bytes of `line` as bits: bit i set where byte i is ':'.
+inline std::uint64_t colonBitsOf(std::string_view line) noexcept {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < line.size() && i < 64; ++i) {
+        bits |= line[i] == ':' ? std::uint64_t{1} << i : 0;
+    }
+    return bits;
+}
 
 class LineSplitter {
 public:
@@ -56,17 +49,7 @@ public:
     // `chunk`, with colonBits as colonBitsOf(text) gives them; the view is valid only during the
     // call. Returns false once the input has ended (byte 26 at the start of a line); later calls
     // do nothing. Throws what onLine throws; std::bad_alloc.
-    template <class OnLine> bool feed(std::string_view chunk, OnLine&& onLine) {
-        return feed(chunk, onLine, nullptr);
-    }
-    // feed, but with the lines of each stretch whose lines all end alike handed out at once, to
-    // onStretch(const LineStretch& lines, oddEnd), instead of one by one to onLine. onStretch
-    // reads them all and returns lines.size, except that it hands each line that ends in byte 26
-    // LF to oddEnd(offset, size) (the line's offset in the stretch and its size without the LF),
-    // which hands it to onLine as feed would and returns false if the input ended there; onStretch
-    // then returns that line's offset. Throws what onLine and onStretch throw; std::bad_alloc.
-    template <class OnLine, class OnStretch>
-    bool feed(std::string_view chunk, OnLine&& onLine, OnStretch&& onStretch);
+    template <class OnLine> bool feed(std::string_view chunk, OnLine&& onLine);
 
     // The input is over: hands out the last line if it had no line end.
     template <class OnLine> void finish(OnLine&& onLine);
@@ -106,13 +89,6 @@ private:
     template <class OnLine>
     bool emitLine(const char* stretchStart, std::size_t at, std::size_t size, bool stray,
                   OnLine& onLine);
-    // emitLine for a line that a reader of a stretch hands back (see feed): out of that reader's
-    // loop, so that emitLine stays inlined in the line loop of its own.
-    template <class OnLine>
-    RUK_NO_INLINE bool emitHandedBack(const char* stretchStart, std::size_t at, std::size_t size,
-                                      OnLine& onLine) {
-        return emitLine(stretchStart, at, size, false, onLine);
-    }
     // How the lines of a stretch end: all in LF alone with no CR or byte 26 anywhere; all in
     // CR LF (or byte 26 LF) with no other CR or byte 26; or anyhow.
     enum class Ends { lf, crlf, any };
@@ -232,8 +208,8 @@ RUK_FORCE_INLINE bool LineSplitter::emitLine(const char* stretchStart, std::size
 }
 
 template <LineSplitter::Ends ends, class OnLine>
-bool LineSplitter::emitPlainLine(const char* stretchStart, std::size_t at, std::size_t size,
-                                 OnLine& onLine) {
+RUK_FORCE_INLINE bool LineSplitter::emitPlainLine(const char* stretchStart, std::size_t at,
+                                                  std::size_t size, OnLine& onLine) {
     const char* const line = stretchStart + at;
     std::size_t text = size;
     if constexpr (ends == Ends::crlf) {
@@ -305,8 +281,7 @@ bool LineSplitter::emitLongLine(const char* line, std::size_t size, OnLine& onLi
     return true;
 }
 
-template <class OnLine, class OnStretch>
-bool LineSplitter::feed(std::string_view chunk, OnLine&& onLine, OnStretch&& onStretch) {
+template <class OnLine> bool LineSplitter::feed(std::string_view chunk, OnLine&& onLine) {
     if (ended_) {
         return false;
     }
@@ -358,35 +333,11 @@ bool LineSplitter::feed(std::string_view chunk, OnLine&& onLine, OnStretch&& onS
                  odd_[words - 1] & ((std::uint64_t{2} << (63 - std::countl_zero(last))) - 1));
         }
         std::size_t lineStart = 0;
-        bool more = true;
         const bool alike = oddBits == 0 || (strayBits == 0 && bareBits == 0);
-        if constexpr (!std::is_same_v<std::decay_t<OnStretch>, std::nullptr_t>) {
-            if (alike && words > 0) {
-                const std::size_t lastLf =
-                    64 * words - 1 - static_cast<std::size_t>(std::countl_zero(lf_[words - 1]));
-                const bool crlf = oddBits != 0;
-                const LineStretch lines{
-                    p, lastLf + 1, lf_, colon_, static_cast<std::size_t>(end - p), crlf};
-                const std::size_t stop = onStretch(lines, [&](std::size_t at, std::size_t bytes) {
-                    return emitHandedBack(p, at, bytes, onLine);
-                });
-                if (stop == lines.size) {
-                    keepLastOfStretch(p, lastLf, crlf);
-                    lineStart = lines.size;
-                } else {
-                    if (stop > 0) {
-                        keepLastOfStretch(p, stop - 1, crlf);
-                    }
-                    keepLastLine();
-                    return false; // the input ended at a line of the stretch
-                }
-            }
-        }
-        if (lineStart == 0) {
-            more = oddBits == 0 ? emitLines<Ends::lf>(p, size, false, lineStart, onLine)
-                   : alike      ? emitLines<Ends::crlf>(p, size, false, lineStart, onLine)
-                                : emitLines<Ends::any>(p, size, strayBits != 0, lineStart, onLine);
-        }
+        const bool more = oddBits == 0 ? emitLines<Ends::lf>(p, size, false, lineStart, onLine)
+                          : alike
+                              ? emitLines<Ends::crlf>(p, size, false, lineStart, onLine)
+                              : emitLines<Ends::any>(p, size, strayBits != 0, lineStart, onLine);
         if (!more) {
             keepLastLine();
             return false; // the input ended at a line of the stretch

@@ -2,10 +2,7 @@
 
 #include "analysis/fields.h"
 #include "analysis/inlining.h"
-#include "analysis/record.h"
-#include "analysis/stretch_reader.h"
-
-#include <exception>
+#include "analysis/parser.h"
 
 namespace ruk {
 
@@ -34,32 +31,14 @@ void roleFromPath(Store& store, std::string_view path) {
     }
 }
 
-// One line of text (line end already removed), with the colons among its first 64 bytes. The
-// fields are not stored: only the last line's are kept, and setRecord fills them once per log
-// instead of per line. Forced inline into the line loop (see inlining.h), with the plain reading
-// of an unusual line out of it.
-RUK_FORCE_INLINE void processLine(Store& store, std::string_view line, std::uint64_t colonBits) {
-    if (!readUsualRecord(store, line, colonBits)) {
-        readRecord(store, line);
-    }
-}
-
-// Fills firstField, kindField, codeField and dataField from a line of text.
+// Fills firstField, kindField, codeField and dataField from a line of text. Why once per log, from
+// its last line: only the last line's fields are kept, and keeping them costs four copies a line.
 void setRecord(Store& store, std::string_view line) {
-    std::string_view source = trim(line);
-    store.firstField.assign(GetField(source));
-    store.kindField.assign(GetField(source));
-    store.codeField.assign(GetField(source));
-    store.dataField.assign(GetField(source));
-}
-
-// After a failure while feeding: the state held apart put back as far as it goes.
-void putAfterFailure(Store& store, detail::HeldState& state) noexcept {
-    try {
-        detail::putState(store, state);
-    } catch (const std::exception&) {
-        // The log has failed already; the cards that find no room go with it.
-    }
+    const Record record = fieldsOf(line);
+    store.firstField.assign(record.first);
+    store.kindField.assign(record.kind);
+    store.codeField.assign(record.code);
+    store.dataField.assign(record.data);
 }
 
 } // namespace
@@ -77,58 +56,14 @@ LogReader::LogReader(Store& store, std::string_view path) : store_(store) {
 }
 
 bool LogReader::feed(std::string_view bytes) {
-    // The part of the store that the usual records change is held apart while stretches of lines
-    // that all end alike are read (taken from the store before the first of them, put back
-    // before any line read one by one and at the end of the chunk): a log whose lines end in
-    // mixed ways, read one by one, does not take it for each line.
-    detail::HeldState state;
-    bool held = false;
-    bool inStretch = false;
-    const auto putBack = [this, &state, &held] {
-        if (held) {
-            held = false;
-            detail::putState(store_, state);
-        }
-    };
-    bool more;
-    try {
-        more = lines_.feed(
-            bytes,
-            [this, &state, &inStretch, &putBack](std::string_view line, std::uint64_t colonBits)
-                RUK_FORCE_INLINE_LAMBDA {
-                    if (!inStretch) {
-                        putBack();
-                        processLine(store_, line, colonBits);
-                        return;
-                    }
-                    // A line that a stretch hands back: read with the store as it stands then.
-                    detail::putState(store_, state);
-                    processLine(store_, line, colonBits);
-                    state = detail::takeState(store_);
-                },
-            [this, &state, &held, &inStretch](const LineStretch& lines, auto&& oddEnd) {
-                if (!held) {
-                    state = detail::takeState(store_);
-                    held = true;
-                }
-                inStretch = true;
-                const std::size_t stop = readStretch(store_, state, lines, oddEnd);
-                inStretch = false;
-                return stop;
-            });
-    } catch (...) {
-        if (held) {
-            putAfterFailure(store_, state);
-        }
-        throw;
-    }
-    putBack();
-    return more;
+    return lines_.feed(
+        bytes, [this](std::string_view line, std::uint64_t colonBits)
+                   RUK_FORCE_INLINE_LAMBDA { readRecord(store_, splitRecord(line, colonBits)); });
 }
 
 void LogReader::finish() {
     lines_.finish([this](std::string_view line, std::uint64_t colonBits) {
-        processLine(store_, line, colonBits);
+        readRecord(store_, splitRecord(line, colonBits));
     });
     close();
     ++store_.fileCount;

@@ -12,10 +12,8 @@ namespace ruk {
 
 // Bytes that grow at the end, read as a text (a view, valid until the next change).
 //
-// Why not std::string: a move code is one or two bytes and is appended for nearly every other line
-// of a log. On a std::string that costs a length check, a capacity check and a terminating NUL for
-// each call, and a library call for a size not known in advance: about forty instructions. Here a
-// code is one check and one two-byte move.
+// Why not std::string: its append of a code costs a library call for a size not known in advance,
+// where this costs one check and one two-byte move.
 class MoveLine {
 public:
     MoveLine() = default;
@@ -35,30 +33,17 @@ public:
     // Empties the text, keeping its memory. Never throws.
     void clear() noexcept { size_ = 0; }
 
-    // The bytes, for writing codes straight into them: room for capacity() bytes in all, of
-    // which the first size() are the text; setSize() then says how many are.
-    char* data() noexcept { return bytes_.get(); }
-    std::size_t capacity() const noexcept { return capacity_; }
-    void setSize(std::size_t size) noexcept { size_ = size; }
-    // Room for at least `more` bytes after the text. Throws std::bad_alloc only; the text is
-    // unchanged then.
-    void reserveMore(std::size_t more) {
-        if (capacity_ - size_ < more) {
-            grow(more);
-        }
-    }
-
-    // Appends the first `size` bytes (1 or 2) of `code`, whose first two bytes must be readable
-    // (a code of one byte viewing a string literal, say, whose NUL follows it). Throws
-    // std::bad_alloc only; the text is unchanged then. Inline: it runs for every turn record.
-    void appendCode(const char* code, std::size_t size) {
+    // Appends a move code of one or two bytes whose first two bytes can be read (a code of one
+    // byte viewing a string literal, say, whose NUL follows it). Throws std::bad_alloc only; the
+    // text is unchanged then. Inline: it runs for every turn record.
+    void append(std::string_view code) {
         if (capacity_ - size_ < 2) {
             grow(2);
         }
         // Two bytes whatever the size, the second one taken back for a code of one: no branch on
         // the code's size, which follows no pattern.
-        std::memcpy(bytes_.get() + size_, code, 2);
-        size_ += size;
+        std::memcpy(bytes_.get() + size_, code.data(), 2);
+        size_ += code.size();
     }
 
     friend bool operator==(const MoveLine& a, const MoveLine& b) noexcept {

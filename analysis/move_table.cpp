@@ -12,10 +12,6 @@ void MoveTable::beginColumn(std::size_t file) {
     rewritten_ = std::exchange(columns_[file], TextList());
 }
 
-void MoveTable::addColumns(std::size_t files) {
-    columns_.resize(files);
-}
-
 void MoveTable::endColumn(std::size_t file) {
     TextList& column = columns_[file];
     for (std::size_t game = column.size(); game < rewritten_.size(); ++game) {

@@ -43,19 +43,11 @@ public:
     // appended to a fresh column, and endColumn keeps the earlier rows beyond them, as cells
     // that the log did not reach. Throws std::bad_alloc.
     void beginColumn(std::size_t file);
-    // Appends the next row of the column of `file` (the column begun last, when a log is being
-    // read). Throws as TextList::push_back. Inline: it runs for every game.
-    void append(std::size_t file, std::string_view moveLine) {
-        if (columns_.size() <= file) {
-            addColumns(file + 1);
-        }
-        columns_[file].push_back(moveLine);
-    }
+    // Appends the next row of the column of `file`, which beginColumn began. Throws as
+    // TextList::push_back. Inline: it runs for every game.
+    void append(std::size_t file, std::string_view moveLine) { columns_[file].push_back(moveLine); }
     // Throws as TextList::push_back.
     void endColumn(std::size_t file);
-    // The column of `file` < files(), for appending its rows as append does. Valid until a
-    // column is added.
-    TextList& column(std::size_t file) noexcept { return columns_[file]; }
 
     // Puts the rows of one log, read on its own, into the column of `file` (beginColumn, the
     // rows, endColumn, without copying them). Throws as endColumn.
@@ -67,8 +59,6 @@ public:
     friend bool operator==(const MoveTable& a, const MoveTable& b) noexcept;
 
 private:
-    void addColumns(std::size_t files);
-
     std::vector<TextList> columns_;
     TextList rewritten_; // the earlier rows of the column being written again
     static inline const TextList empty_;

@@ -1,123 +1,138 @@
 // The event interpreter: what each record of a log does to the store.
 #pragma once
 
+#include "analysis/card_views.h"
 #include "analysis/fields.h"
 #include "analysis/inlining.h"
-#include "analysis/slot_table.h"
+#include "analysis/slot_index.h"
 #include "analysis/store.h"
+#include "analysis/sub_fields.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <string>
+#include <limits>
 #include <string_view>
 
 namespace ruk {
 
-// Interprets one record: `code` is its third field, `data` its fourth. A turn record decides the
-// game's first player if it is the first of the game and adds its move code to moveLine; an end
-// record closes the game into moveTable and dealTable; a deal record goes to buildmano.
-// Throws std::bad_alloc, or std::length_error when a log closes more than 2^31 - 1 games.
-// Inline (below): it runs for every line, and a call costs a good part of its work.
-inline void Parser(Store& store, std::string_view code, std::string_view data);
+// What a record's code does: a turn that names a card view ("PM", "RM"), a turn recorded as "P"
+// ("PP", "RP"), the end of a game, a dealt card; or nothing.
+enum class Event : unsigned char { none, move, pass, gameEnd, deal };
 
-// Stores one dealt card of a "GC" record in the deal row of the game in progress.
-// Throws as DealTable::set. Inline (below), as Parser: it runs for about half of a log's records.
-inline void buildmano(Store& store, std::string_view data);
+struct Code {
+    std::string_view name;
+    Event event = Event::none;
+    bool own = false; // a turn of the log's own role ("P" records), not the other's ("R" records)
+};
+
+// The event codes of the records; every other code is ignored.
+inline constexpr Code codes[] = {
+    {"PM", Event::move, true},  {"PP", Event::pass, true}, {"RM", Event::move, false},
+    {"RP", Event::pass, false}, {"GM", Event::gameEnd},    {"GE", Event::gameEnd},
+    {"GP", Event::gameEnd},     {"GC", Event::deal},
+};
+
+// The code named exactly `code` (already trimmed), found by comparing it with each code in turn;
+// one of Event::none for any other text.
+inline const Code& codeOfPlainly(std::string_view code) noexcept {
+    static constexpr Code none;
+    for (const Code& c : codes) {
+        if (code == c.name) {
+            return c;
+        }
+    }
+    return none;
+}
 
 namespace detail {
 
-enum class Event : std::uint8_t { none, turn, gameEnd, deal };
+inline constexpr SlotIndex<std::size(codes)> codeIndex({codes[0].name, codes[1].name, codes[2].name,
+                                                        codes[3].name, codes[4].name, codes[5].name,
+                                                        codes[6].name, codes[7].name},
+                                                       0, 1);
 
-struct Code {
-    char name[2]; // held here, not viewed: one load fewer per record
-    Event event;
-    bool own;  // a turn of the log's own role ("P" records), not the other's ("R" records)
-    bool move; // a turn naming a card view, not a pass
-};
-
-inline constexpr Code codes[] = {
-    {{'P', 'M'}, Event::turn, true, true},      {{'P', 'P'}, Event::turn, true, false},
-    {{'R', 'M'}, Event::turn, false, true},     {{'R', 'P'}, Event::turn, false, false},
-    {{'G', 'M'}, Event::gameEnd, false, false}, {{'G', 'E'}, Event::gameEnd, false, false},
-    {{'G', 'P'}, Event::gameEnd, false, false}, {{'G', 'C'}, Event::deal, false, false},
-};
-inline constexpr Code noCode{{0, 0}, Event::none, false, false};
-
-constexpr std::string_view nameOf(const Code& code) {
-    return {code.name, 2};
-}
-
-// Every code is two letters, and the eight differ in their two letters together.
-inline constexpr SlotTable<std::size(codes)>
-    codeSlots({nameOf(codes[0]), nameOf(codes[1]), nameOf(codes[2]), nameOf(codes[3]),
-               nameOf(codes[4]), nameOf(codes[5]), nameOf(codes[6]), nameOf(codes[7])},
-              0, 1, 3);
-
-// The codes by their slot in codeSlots, noCode in the other slots. Why: the entry is one load
-// away, where the slot's index and then the code cost a load each.
+// The codes by their slot in codeIndex; in the other slots a code of Event::none named by two NUL
+// bytes, which no trimmed code field starts with. Why a copy of each code in its slot: one load
+// fewer than the slot's index and then the code.
 inline constexpr auto codesBySlot = [] {
     std::array<Code, 32> table{};
-    table.fill(noCode);
-    for (const Code& code : codes) {
-        table[codeSlots.slot(code.name)] = code;
+    table.fill(Code{std::string_view("\0\0", 2)});
+    for (const Code& c : codes) {
+        table[codeIndex.slot(c.name.data())] = c;
     }
     return table;
 }();
 
-// Two bytes as one number, compared in one step.
-inline std::uint16_t pairAt(const char* p) noexcept {
-    std::uint16_t pair;
-    std::memcpy(&pair, p, sizeof pair);
-    return pair;
-}
-
-// Four bytes as one number, compared in one step.
-inline std::uint32_t quadAt(const char* p) noexcept {
-    std::uint32_t quad;
-    std::memcpy(&quad, p, sizeof quad);
-    return quad;
-}
-
-// The code of a trimmed code field; noCode when it is none of them.
-inline const Code& codeOf(std::string_view c) noexcept {
-    if (c.size() != 2) {
-        return noCode;
-    }
-    // An empty slot holds noCode, whose name no two-byte field can match but "\0\0", which is
-    // noCode all the same.
-    const Code& code = codesBySlot[codeSlots.slot(c.data())];
-    return pairAt(code.name) == pairAt(c.data()) ? code : noCode;
-}
-
-// Closes the game in progress into the tables. Once per game: not inline.
-void closeGame(Store& store);
-
-// A turn record of `code` whose move code is `move` (one or two bytes viewing a string literal):
-// decides the game's first player if it is the game's first turn, and adds the move code to
-// moveLine.
-RUK_FORCE_INLINE void turn(Store& store, const Code& code, std::string_view move) {
-    if (store.firstMovePending) {
-        // Any role other than exactly "CK" counts as "NK". Compared as a pair: string equality
-        // is a library call, once per game.
-        const bool logIsCk =
-            store.logRole.size() == 2 && pairAt(store.logRole.data()) == pairAt("CK");
-        store.firstPlayer = (logIsCk == code.own) ? "CK" : "NK";
-        store.firstMovePending = false;
-    }
-    store.moveLine.appendCode(move.data(), move.size());
-}
-
 } // namespace detail
 
-// Forced inline, as the line loop that calls it (see inlining.h).
+// codeOfPlainly(code), found in one look-up by the code's two bytes (see SlotIndex).
+inline const Code& codeOf(std::string_view code) noexcept {
+    static_assert(std::ranges::all_of(codes, [](const Code& c) { return c.name.size() == 2; }));
+    static constexpr Code none;
+    if (code.size() != 2) {
+        return none;
+    }
+    const Code& c = detail::codesBySlot[detail::codeIndex.slot(code.data())];
+    // Byte by byte: comparing texts of a size known only here costs a library call.
+    return code[0] == c.name[0] && code[1] == c.name[1] ? c : none;
+}
+
+// Closes the game in progress: its move line into moveTable at its row and the log's column, its
+// first player into its row of dealTable; the next game starts with an empty move line and its
+// first move open. Throws std::bad_alloc, or std::length_error when a log closes more than
+// 2^31 - 1 games.
+[[noreturn]] void tooManyGames();
+RUK_FORCE_INLINE void closeGame(Store& store) {
+    if (store.gameCount == std::numeric_limits<std::int32_t>::max()) {
+        tooManyGames();
+    }
+    const auto game = static_cast<std::size_t>(store.gameCount);
+    // The log's rows are appended in order, so this is row `game` of its column.
+    store.moveTable.append(static_cast<std::size_t>(store.fileCount), store.moveLine);
+    store.dealTable.set(game, firstPlayerCell, store.firstPlayer);
+    store.moveLine.clear();
+    store.firstMovePending = true;
+    ++store.gameCount;
+}
+
+// Stores one dealt card of a "GC" record: the first sub-field of its data is the card, the second
+// its view name, which chooses the cell of the deal row of the game in progress (dealCellOf).
+// Throws as DealTable::set. Inline, as Parser.
+RUK_FORCE_INLINE void buildmano(Store& store, std::string_view data) {
+    SubFields source = prepareSubFields(data);
+    const std::string_view card = GetField(source);
+    const View* const exactly = nextViewExactly(source);
+    const DealCell cell = exactly != nullptr ? exactly->cell : dealCellOf(GetField(source));
+    store.dealTable.set(static_cast<std::size_t>(store.gameCount), cell, card);
+}
+
+// A turn record of `code`, whose move code is `move` (one or two bytes whose first two can be
+// read): the first turn record of a game decides its first player, the log's own role for a "P"
+// record and the other one for an "R" record (a log whose role is not exactly "CK" counts as
+// "NK"); the move code is added to moveLine. Throws std::bad_alloc.
+RUK_FORCE_INLINE void takeTurn(Store& store, const Code& code, std::string_view move) {
+    if (store.firstMovePending) {
+        const bool logIsCk = store.logRole == "CK";
+        store.firstPlayer = code.own == logIsCk ? "CK" : "NK";
+        store.firstMovePending = false;
+    }
+    store.moveLine.append(move);
+}
+
+// Interprets one record: `code` is its third field, `data` its fourth. A turn record goes to
+// takeTurn with its move code ("P" for "PP" and "RP"), an end record closes the game, a deal
+// record goes to buildmano. Throws what those throw. Forced inline, into the line loop (see
+// inlining.h).
 RUK_FORCE_INLINE void Parser(Store& store, std::string_view code, std::string_view data) {
-    using namespace detail;
-    // A code field of two bytes is a code only if both are letters, so it needs no trimming.
-    const Code& c = codeOf(code.size() == 2 ? code : trim(code));
+    const Code& c = codeOf(trim(code));
     switch (c.event) {
-    case Event::turn:
-        turn(store, c, c.move ? getMossa(data) : std::string_view("P"));
+    case Event::move:
+        takeTurn(store, c, getMossa(data));
+        break;
+    case Event::pass:
+        takeTurn(store, c, "P");
         break;
     case Event::gameEnd:
         closeGame(store);
@@ -130,11 +145,14 @@ RUK_FORCE_INLINE void Parser(Store& store, std::string_view code, std::string_vi
     }
 }
 
-RUK_FORCE_INLINE void buildmano(Store& store, std::string_view data) {
-    SubFields source = prepareSubFields(data);
-    const std::string_view card = GetField(source);
-    const DealCell cell = nextDealCell(source);
-    store.dealTable.set(static_cast<std::size_t>(store.gameCount), cell, card);
+// One record of a log: a role record ("TF" as its kind) makes its code field the log's role, as
+// it stands; then the record is interpreted (Parser), role records too. Throws what Parser
+// throws. Forced inline, as Parser.
+RUK_FORCE_INLINE void readRecord(Store& store, const Record& record) {
+    if (record.kind == "TF") {
+        store.logRole.assign(record.code);
+    }
+    Parser(store, record.code, record.data);
 }
 
 } // namespace ruk

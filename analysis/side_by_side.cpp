@@ -62,25 +62,13 @@ struct Ahead {
     std::exception_ptr error;
 };
 
-// Puts a log read into a store of its own into the run's store, as if it had been read there.
-// Its deal table is left empty, to be reused.
-void merge(Store& run, Ahead& log) {
-    Store& own = log.store;
-    run.moveTable.putColumn(static_cast<std::size_t>(run.fileCount), own.moveTable.takeColumn(0));
-    run.dealTable.overlay(own.dealTable, static_cast<std::size_t>(own.gameCount), run.firstPlayer);
-    run.moveLine = std::move(own.moveLine);
-    run.gameCount = own.gameCount;
-    run.fileCount += own.fileCount; // 1 when it was finished, 0 when it failed
-    run.firstMovePending = own.firstMovePending;
-    if (!own.firstPlayer.empty()) {
-        run.firstPlayer = own.firstPlayer;
-    }
-    run.logRole = std::move(own.logRole);
-    if (log.sawLine) {
-        run.firstField = std::move(own.firstField);
-        run.kindField = std::move(own.kindField);
-        run.codeField = std::move(own.codeField);
-        run.dataField = std::move(own.dataField);
+// The games that a log read on its own closed before its first turn record, with the first player
+// unknown (empty), get the first player that the run had when the log began. They are its first
+// games: once known, the first player is never empty again.
+void giveFirstPlayer(DealTable& own, std::size_t closedGames, std::string_view firstPlayer) {
+    for (std::size_t game = 0; game < closedGames && own.cell(game, firstPlayerCell).empty();
+         ++game) {
+        own.set(game, firstPlayerCell, firstPlayer);
     }
 }
 
@@ -208,7 +196,7 @@ private:
             lock.unlock();
             std::exception_ptr error = log->error;
             try {
-                merge(store_, *log);
+                mergeLog(store_, log->store, log->sawLine);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -289,6 +277,26 @@ private:
 };
 
 } // namespace
+
+void mergeLog(Store& run, Store& own, bool sawLine) {
+    run.moveTable.putColumn(static_cast<std::size_t>(run.fileCount), own.moveTable.takeColumn(0));
+    giveFirstPlayer(own.dealTable, static_cast<std::size_t>(own.gameCount), run.firstPlayer);
+    run.dealTable.overlay(own.dealTable);
+    run.moveLine = std::move(own.moveLine);
+    run.gameCount = own.gameCount;
+    run.fileCount += own.fileCount; // 1 when it was finished, 0 when it failed
+    run.firstMovePending = own.firstMovePending;
+    if (!own.firstPlayer.empty()) {
+        run.firstPlayer = own.firstPlayer;
+    }
+    run.logRole = std::move(own.logRole);
+    if (sawLine) {
+        run.firstField = std::move(own.firstField);
+        run.kindField = std::move(own.kindField);
+        run.codeField = std::move(own.codeField);
+        run.dataField = std::move(own.dataField);
+    }
+}
 
 void readLogsSideBySide(Store& store, const std::vector<std::string>& paths, unsigned threads,
                         const ReadControl* control) {

@@ -201,24 +201,6 @@ public:
             return {block_.bytes + (start - block_.begin), static_cast<std::size_t>(end - start)};
         }
 
-        // Passes over the empty texts ahead, `most` of them at most, and returns how many (all
-        // of them past the last text, where every text is empty). Why: a log of games without
-        // moves has millions of them in a row, which a report then writes in a loop of its own.
-        std::size_t skipEmpty(std::size_t most) noexcept {
-            if (left_ == 0 && later_ == 0) {
-                return most;
-            }
-            // Only a text with the high bits of the one before can be empty: one where they
-            // change ends higher.
-            if (left_ == 0 || previous_ >> lowBits != high_ >> lowBits) {
-                return 0;
-            }
-            const std::size_t skipped =
-                ends_.skipEqual(static_cast<Low>(previous_), std::min(most, left_));
-            left_ -= skipped;
-            return skipped;
-        }
-
     private:
         // At the text where the high bits change next: takes them, and the texts up to the
         // change after. False past the last text.
@@ -274,11 +256,6 @@ public:
         }
         ends_.appendForOverwrite() = static_cast<Low>(bytes_.appendFitting(text));
     }
-
-    // Whether pushEmpty() may be called: push_back of an empty text with no room to make.
-    bool hasRoomForEmpty() const noexcept { return ends_.hasRoom(); }
-    // push_back of an empty text, where hasRoomForEmpty(). Never throws.
-    void pushEmpty() noexcept { ends_.appendForOverwrite() = static_cast<Low>(bytes_.end()); }
 
 private:
     // The first entry of highs_ for a text after text i.

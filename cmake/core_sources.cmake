@@ -16,14 +16,13 @@ else()
        platform/command_line_posix.cpp platform/processors_posix.cpp)
 endif()
 set(RUK_ANALYSIS_SOURCES
+  analysis/byte_classes.cpp
   analysis/deal_table.cpp
   analysis/fields.cpp
   analysis/log_file.cpp
   analysis/log_reader.cpp
   analysis/move_table.cpp
   analysis/parser.cpp
-  analysis/stretch_reader.cpp
-  analysis/record.cpp
   analysis/run.cpp
   analysis/side_by_side.cpp
   analysis/text_arena.cpp

@@ -8,18 +8,17 @@
 //   - every move line is made only of the codes N, C, U, T, NK, CK, P and ?;
 //   - the same bytes give the same report twice;
 //   - the bytes fed in one piece, byte by byte, or cut at pseudo-random points give the same
-//     store (every field and every cell: Store's operator==);
-//   - the short way of reading the usual record leaves the store as the plain way does, over every
-//     line of every log;
+//     store (every field and every cell: Store's operator==), whichever path marks the bytes;
+//   - that store is the one the rules read plainly give (tests/reference.h);
 //   - reading the logs from real files (readLogs, with its large read buffer, and the content
 //     placed across the buffer's boundary) gives the same store as feeding the bytes one log
 //     after the other, also when the logs are read side by side on 2 to 4 threads.
-#include "analysis/line_splitter.h"
+#include "analysis/byte_classes.h"
 #include "analysis/log_file.h"
 #include "analysis/log_reader.h"
-#include "analysis/record.h"
 #include "analysis/run.h"
 #include "analysis/side_by_side.h"
+#include "reference.h"
 #include "report/report.h"
 
 #include <cstdint>
@@ -257,46 +256,28 @@ void checkFileReading(const std::vector<Log>& logs, std::uint64_t seed) {
 
 } // namespace
 
-// Every line of every log, cut as LogReader cuts them, read the short way where it applies and
-// the plain way into one store, and only the plain way into another.
-void checkUsualRecords(const std::vector<Log>& logs) {
-    ruk::Store usual;
-    ruk::Store plain;
+// The store of the logs read by the rules as they are stated.
+void checkTheRules(const std::vector<Log>& logs, const ruk::Store& store) {
+    ruk::reference::Analysis a;
     for (const Log& log : logs) {
-        ruk::LineSplitter lines;
-        const auto both = [&](std::string_view line, std::uint64_t colonBits) {
-            if (!ruk::readUsualRecord(usual, line, colonBits)) {
-                ruk::readRecord(usual, line);
-            }
-            ruk::readRecord(plain, line);
-        };
-        lines.feed(log.content, both);
-        lines.finish(both);
+        ruk::reference::readLog(a, log.path, ruk::reference::linesOf(log.content));
     }
-    require(usual == plain, "the usual records read differently from the plain reading");
+    const std::string difference = ruk::reference::differenceFrom(store, a);
+    if (!difference.empty()) {
+        std::fprintf(stderr, "differs in %s\n", difference.c_str());
+        fail("the store differs from the rules read plainly");
+    }
 }
 
-// The lines of a stretch that all end alike are read a short way, but for the last lines of a
-// piece (the short way reads past a line's end): the logs with empty lines after them, which
-// leave the store as it is but for the last line's fields, read whole and in short pieces (read
-// the plain way) leave the same store.
-void checkShortWay(const std::vector<Log>& logs, std::uint64_t seed) {
-    for (const std::string_view end : {"\n", "\r\n"}) {
-        std::vector<std::string> padded;
-        for (const Log& log : logs) {
-            std::string bytes(log.content);
-            for (int i = 0; i < 64; ++i) {
-                bytes += end;
-            }
-            padded.push_back(std::move(bytes));
+// Every path that marks the bytes, cut at pseudo-random points: the same store.
+void checkEveryPath(const std::vector<Log>& logs, const ruk::Store& store, std::uint64_t seed) {
+    for (const ruk::ByteClassPath& path : ruk::byteClassPaths()) {
+        if (path.runsHere()) {
+            ruk::useByteClassPath(&path);
+            requireSameStore(store, feedLogs(logs, Cuts::random, seed), path.name);
         }
-        std::vector<Log> fed;
-        for (std::size_t i = 0; i < logs.size(); ++i) {
-            fed.push_back({logs[i].path, padded[i]});
-        }
-        requireSameStore(feedLogs(fed, Cuts::whole, 0), feedLogs(fed, Cuts::random, seed),
-                         "lines read the short way differ");
     }
+    ruk::useByteClassPath(nullptr);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -316,8 +297,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     requireSameStore(store, feedLogs(logs, Cuts::byteByByte, 0), "byte-by-byte feeding differs");
     requireSameStore(store, feedLogs(logs, Cuts::random, seed), "feeding in random cuts differs");
+    checkTheRules(logs, store);
+    checkEveryPath(logs, store, seed);
     checkFileReading(logs, seed);
-    checkUsualRecords(logs);
-    checkShortWay(logs, seed);
     return 0;
 }

@@ -95,11 +95,9 @@ private:
 // value, not in a vector, keeps its state in registers across a block.
 class OneColumn {
 public:
-    static constexpr bool one = true;
     OneColumn(const Store& store, std::size_t first) noexcept
         : reader_(store.moveTable.reader(0, first)) {}
     template <class F> void forEach(F&& f) noexcept { f(reader_); }
-    TextList::Reader& reader() noexcept { return reader_; }
 
 private:
     TextList::Reader reader_;
@@ -107,7 +105,6 @@ private:
 
 class Columns {
 public:
-    static constexpr bool one = false;
     Columns(const Store& store, std::size_t first) {
         const auto files = static_cast<std::size_t>(store.fileCount);
         readers_.reserve(files);
@@ -179,35 +176,6 @@ RUK_FORCE_INLINE void writeDealLine(DealTable::Reader& deals, DealTexts& texts,
     }
 }
 
-// Of a report of one log, the blocks of the games ahead (`most` at most) that made no move,
-// as many as there are in a row; returns how many. Those of no card and a short first player,
-// nearly all of them in a log of game ends only, go in a loop of their own: four moves each.
-// Inline, as writeDealLine.
-RUK_FORCE_INLINE std::size_t writeQuietBlocks(DealTable::Reader& deals, DealTexts& texts,
-                                              TextList::Reader& moves, std::size_t most,
-                                              Writer& out) noexcept {
-    const std::size_t quiet = moves.skipEmpty(most);
-    if (quiet == 0) {
-        return 0;
-    }
-    char* p = out.room();
-    const std::size_t cardless =
-        deals.takeCardless(quiet, [&p](std::uint32_t player, std::size_t size) {
-            std::memcpy(p, "                  ", blanks);
-            std::memcpy(p + blanks, &player, sizeof player);
-            p += blanks + size;
-            // The deal line's end, the empty line, the empty move line and the block's end.
-            std::memcpy(p, "\r\n\r\n\r\n\r\n", 4 * lineEnd.size());
-            p += 4 * lineEnd.size();
-        });
-    out.commit(p);
-    for (std::size_t game = cardless; game < quiet; ++game) {
-        writeDealLine(deals, texts, out);
-        out.add("\r\n\r\n");
-    }
-    return quiet;
-}
-
 // Writes the blocks of games first .. end - 1 into the `size` bytes at `to`, which they fill
 // exactly, through `columns` (from game `first`). Returns the end of what it wrote.
 template <class MoveColumns>
@@ -219,26 +187,10 @@ char* writeBlocks(const Store& store, std::size_t first, std::size_t end, MoveCo
     // The rows are walked in order with a reader: cheaper than looking up each of millions.
     DealTable::Reader deals(store.dealTable, first);
     DealTexts texts;
-    // The next game at which to look for games without moves again. Why not at every game: a
-    // log whose games have moves would pay for the look at each of them.
-    std::size_t lookForQuiet = first;
-    for (std::size_t game = first; game < end;) {
-        if constexpr (MoveColumns::one) {
-            if (game >= lookForQuiet) {
-                constexpr std::size_t quietRun = 2048;
-                const std::size_t quiet = writeQuietBlocks(deals, texts, columns.reader(),
-                                                           std::min(end - game, quietRun), out);
-                if (quiet != 0) {
-                    game += quiet;
-                    continue;
-                }
-                lookForQuiet = game + 64;
-            }
-        }
+    for (std::size_t game = first; game < end; ++game) {
         writeDealLine(deals, texts, out);
         columns.forEach([&out](TextList::Reader& column) { out.addListedLine(column.next()); });
         out.add(lineEnd);
-        ++game;
     }
     return out.room();
 }

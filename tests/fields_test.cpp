@@ -1,5 +1,8 @@
+#include "analysis/card_views.h"
 #include "analysis/fields.h"
+#include "analysis/line_splitter.h"
 #include "analysis/parser.h"
+#include "analysis/sub_fields.h"
 #include "reference.h"
 
 #include <gtest/gtest.h>
@@ -52,16 +55,32 @@ TEST(GetField, FourCallsOnATrimmedLine) {
     EXPECT_EQ(noColon, "no colon"); // left as it was
 }
 
-// splitRecord takes the fields from colon marks found once; it must give what four GetField
-// calls on the trimmed line give, for every shape of line.
+// splitRecord takes the fields from the colon marks of the line splitter; it must give what four
+// GetField calls on the trimmed line give (fieldsOf), for every shape of line, and for lines
+// whose colons lie on either side of the 61st and the 64th byte, where the marks end.
 TEST(SplitRecord, AgreesWithGetFieldOnTheTrimmedLine) {
-    for (const std::string& line : allTexts(": aT", 7)) {
-        const Record record = splitRecord(line, findColons(line));
+    std::vector<std::string> lines = allTexts(": aT", 7);
+    for (std::size_t at = 52; at < 72; ++at) {
+        for (const std::string_view tail : {"", ":", "::", " ", ": ", "x:y:z", "x "}) {
+            std::string line = std::string(at, 'a') + std::string(tail);
+            for (const std::size_t colon : {std::size_t{1}, std::size_t{3}, at - 2, at - 1}) {
+                line[colon] = ':';
+                lines.push_back(line);
+            }
+        }
+    }
+    for (const std::string& line : lines) {
+        const Record fast = splitRecord(line, colonBitsOf(line));
+        const Record plain = fieldsOf(line);
         std::string_view source = trim(line);
-        ASSERT_EQ(record.first, GetField(source)) << '"' << line << '"';
-        ASSERT_EQ(record.kind, GetField(source)) << '"' << line << '"';
-        ASSERT_EQ(record.code, GetField(source)) << '"' << line << '"';
-        ASSERT_EQ(record.data, GetField(source)) << '"' << line << '"';
+        ASSERT_EQ(plain.first, GetField(source)) << '"' << line << '"';
+        ASSERT_EQ(plain.kind, GetField(source)) << '"' << line << '"';
+        ASSERT_EQ(plain.code, GetField(source)) << '"' << line << '"';
+        ASSERT_EQ(plain.data, GetField(source)) << '"' << line << '"';
+        ASSERT_EQ(fast.first, plain.first) << '"' << line << '"';
+        ASSERT_EQ(fast.kind, plain.kind) << '"' << line << '"';
+        ASSERT_EQ(fast.code, plain.code) << '"' << line << '"';
+        ASSERT_EQ(fast.data, plain.data) << '"' << line << '"';
     }
 }
 
@@ -157,6 +176,75 @@ TEST(DealCell, ExactUntrimmedMatch) {
     EXPECT_EQ(dealCellOf(" upCardView"), firstPlayerCell);
     EXPECT_EQ(dealCellOf("upcardview"), firstPlayerCell);
     EXPECT_EQ(dealCellOf(""), firstPlayerCell);
+}
+
+// The separator of sub-fields found eight bytes at a time, at every place in texts of every
+// length: where the plain search finds it.
+TEST(FindSeparator, AgreesWithThePlainSearch) {
+    for (std::size_t size = 0; size < 40; ++size) {
+        for (std::size_t at = 0; at <= size; ++at) {
+            for (const char separator : {';', ':', '<', '9'}) { // '<' and '9' separate nothing
+                std::string text(size, 'x');
+                if (at < size) {
+                    text[at] = separator;
+                }
+                const char* const begin = text.data();
+                const char* const end = begin + size;
+                ASSERT_EQ(findSeparator(begin, end), findSeparatorPlainly(begin, end))
+                    << '"' << text << '"';
+            }
+        }
+    }
+}
+
+// The view that the next sub-field names exactly, found where it starts: the view that GetField
+// and the plain comparison of viewNamed find, or none where they find none.
+TEST(NextViewExactly, AgreesWithTheNextSubField) {
+    std::vector<std::string> texts = {"",
+                                      ";",
+                                      "upCardView",
+                                      "upCardView;",
+                                      "upCardView:x",
+                                      "upCardViewX",
+                                      " upCardView",
+                                      "upCardView ",
+                                      "upCardVie"};
+    for (const View& view : views) {
+        for (const std::string_view after : {"", ";", ":", ";1;2", " ", "x", "View"}) {
+            texts.push_back(std::string(view.name) + std::string(after));
+            for (std::size_t i = 0; i < view.name.size(); ++i) {
+                std::string changed = std::string(view.name) + std::string(after);
+                changed[i] = static_cast<char>(changed[i] ^ 0x20);
+                texts.push_back(changed);
+                texts.push_back(std::string(view.name.substr(0, i)) + std::string(after));
+            }
+        }
+    }
+    for (const std::string& text : texts) {
+        const SubFields exactly = prepareSubFields(text);
+        SubFields plainly = prepareSubFields(text);
+        ASSERT_EQ(nextViewExactly(exactly), viewNamed(GetField(plainly))) << '"' << text << '"';
+    }
+}
+
+// Every text of two bytes, and a few others: the code found in one look-up is the one that
+// comparing with each code in turn finds.
+TEST(CodeOf, AgreesWithComparingEachCode) {
+    std::vector<std::string> texts = {"", "P", "PMX", " PM", "GE "};
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            texts.push_back({static_cast<char>(a), static_cast<char>(b)});
+        }
+    }
+    int found = 0;
+    for (const std::string& text : texts) {
+        const Code& fast = codeOf(text);
+        const Code& plain = codeOfPlainly(text);
+        ASSERT_EQ(fast.event, plain.event) << '"' << text << '"';
+        ASSERT_EQ(fast.own, plain.own) << '"' << text << '"';
+        found += fast.event != Event::none ? 1 : 0;
+    }
+    EXPECT_EQ(found, 8);
 }
 
 } // namespace

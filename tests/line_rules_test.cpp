@@ -1,6 +1,8 @@
 #include "analysis/line_splitter.h"
 #include "analysis/log_reader.h"
 #include "analysis/run.h"
+#include "byte_class_paths.h"
+#include "reference.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +18,10 @@ namespace {
 
 using namespace std::string_literals;
 
-// How the splitter hands its lines out: one by one, or the lines of a stretch whose lines all
-// end alike at once (read here by what LineStretch says of them).
-enum class HandOut { lineByLine, stretches };
+using testing::OnEveryPath;
 
-std::vector<std::string> split(const std::vector<std::string_view>& chunks,
-                               HandOut how = HandOut::lineByLine) {
+// The lines of `chunks`, fed one after the other.
+std::vector<std::string> split(const std::vector<std::string_view>& chunks) {
     LineSplitter splitter;
     std::vector<std::string> lines;
     const auto add = [&](std::string_view line, std::uint64_t colonBits) {
@@ -29,40 +29,13 @@ std::vector<std::string> split(const std::vector<std::string_view>& chunks,
         EXPECT_EQ(colonBits, colonBitsOf(line)) << line;
         lines.emplace_back(line);
     };
-    const auto stretch = [&](const LineStretch& s, auto&& oddEnd) -> std::size_t {
-        EXPECT_LE(s.size, s.readable);
-        EXPECT_EQ(s.bytes[s.size - 1], '\n');
-        std::size_t start = 0;
-        for (std::size_t at = 0; at < s.size; ++at) {
-            const bool lf = s.bytes[at] == '\n';
-            EXPECT_EQ(lf, (s.lf[at / 64] >> at % 64 & 1) != 0) << at;
-            EXPECT_EQ(s.bytes[at] == ':', (s.colon[at / 64] >> at % 64 & 1) != 0) << at;
-            if (!lf) {
-                continue;
-            }
-            const std::string_view line(s.bytes + start, at - start);
-            if (s.crlf && line.back() != '\r') {
-                EXPECT_EQ(line.back(), '\x1a');
-                if (!oddEnd(start, at - start)) {
-                    return start;
-                }
-            } else {
-                const std::string_view text = line.substr(0, line.size() - (s.crlf ? 1 : 0));
-                EXPECT_EQ(text.find_first_of("\r\x1a"), std::string_view::npos) << text;
-                lines.emplace_back(text);
-            }
-            start = at + 1;
-        }
-        return s.size;
-    };
     // After each piece, the last line kept is the last one handed out.
     const auto lastIsKept = [&] {
         EXPECT_EQ(splitter.handedOut(), !lines.empty());
         EXPECT_EQ(splitter.lastLine(), lines.empty() ? "" : lines.back());
     };
     for (std::string_view chunk : chunks) {
-        const bool more = how == HandOut::lineByLine ? splitter.feed(chunk, add)
-                                                     : splitter.feed(chunk, add, stretch);
+        const bool more = splitter.feed(chunk, add);
         lastIsKept();
         if (!more) {
             break;
@@ -127,22 +100,23 @@ const LineCase lineCases[] = {
      }()},
 };
 
-TEST(LineRules, WholeInput) {
+// The splitter marks its input with the byte-class path in use: every test of the line rules
+// runs over each path this processor can run.
+using LineRules = OnEveryPath;
+
+TEST_P(LineRules, WholeInput) {
     for (const LineCase& c : lineCases) {
         EXPECT_EQ(split({c.bytes}), c.lines) << c.name;
-        EXPECT_EQ(split({c.bytes}, HandOut::stretches), c.lines) << c.name << ", by stretches";
     }
 }
 
 // The same lines however the input is cut into reads: in two at every point, and byte by byte.
-TEST(LineRules, AnyCutGivesTheSameLines) {
+TEST_P(LineRules, AnyCutGivesTheSameLines) {
     for (const LineCase& c : lineCases) {
         const std::string_view all = c.bytes;
         for (std::size_t cut = 0; cut <= all.size(); ++cut) {
             EXPECT_EQ(split({all.substr(0, cut), all.substr(cut)}), c.lines)
                 << c.name << ", cut at " << cut;
-            EXPECT_EQ(split({all.substr(0, cut), all.substr(cut)}, HandOut::stretches), c.lines)
-                << c.name << ", cut at " << cut << ", by stretches";
         }
         std::vector<std::string_view> bytes;
         for (std::size_t i = 0; i < all.size(); ++i) {
@@ -152,32 +126,7 @@ TEST(LineRules, AnyCutGivesTheSameLines) {
     }
 }
 
-// The line rules read byte by byte, as plainly as they are stated, to check the fast splitter
-// against on random input.
-std::vector<std::string> referenceLines(std::string_view bytes) {
-    std::vector<std::string> lines;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        if (bytes[i] == 26) {
-            break; // at the start of a line: the end of the file
-        }
-        std::string text;
-        bool cut = false;
-        while (i < bytes.size() && bytes[i] != '\n') {
-            if (bytes[i] == 26) {
-                cut = true;
-            } else if (bytes[i] != '\r' && !cut) {
-                text += bytes[i];
-            }
-            ++i;
-        }
-        ++i; // the LF, if any
-        lines.push_back(text);
-    }
-    return lines;
-}
-
-TEST(LineRules, RandomInputMatchesTheRulesReadPlainly) {
+TEST_P(LineRules, RandomInputMatchesTheRulesReadPlainly) {
     std::mt19937 random(20261215);
     const char alphabet[] = {'a', 'a', 'a', ':', ' ', '\r', '\n', '\n', 26};
     for (int round = 0; round < 3000; ++round) {
@@ -190,11 +139,8 @@ TEST(LineRules, RandomInputMatchesTheRulesReadPlainly) {
         }
         const std::size_t cut = bytes.empty() ? 0 : random() % bytes.size();
         const std::string_view all = bytes;
-        ASSERT_EQ(split({all.substr(0, cut), all.substr(cut)}), referenceLines(all))
+        ASSERT_EQ(split({all.substr(0, cut), all.substr(cut)}), reference::linesOf(all))
             << "round " << round;
-        ASSERT_EQ(split({all.substr(0, cut), all.substr(cut)}, HandOut::stretches),
-                  referenceLines(all))
-            << "round " << round << ", by stretches";
     }
 }
 
@@ -202,9 +148,9 @@ TEST(LineRules, RandomInputMatchesTheRulesReadPlainly) {
 // stray CR or a byte 26: the splitter marks its input in stretches and reads a line's bytes
 // from 64-bit windows, so lines of 63, 64 and 65 bytes and lines across a stretch's end must
 // come out as the rules say, however the input is cut. The lines of an input end all in CR LF,
-// all in LF, or either way at random: a stretch whose lines all end alike is read a shorter way,
-// which a byte 26 right before a LF, or at a line's start, must not fool.
-TEST(LineRules, LongRandomInputMatchesTheRulesReadPlainly) {
+// all in LF, or either way at random: a stretch whose lines all end alike is handed out a
+// shorter way, which a byte 26 right before a LF, or at a line's start, must not fool.
+TEST_P(LineRules, LongRandomInputMatchesTheRulesReadPlainly) {
     std::mt19937 random(4096);
     const char alphabet[] = {'a', 'b', ':', ':', ' ', ';'};
     for (int round = 0; round < 90; ++round) {
@@ -235,15 +181,13 @@ TEST(LineRules, LongRandomInputMatchesTheRulesReadPlainly) {
             chunks.push_back(rest.substr(0, n));
             rest.remove_prefix(n);
         }
-        ASSERT_EQ(split(chunks), referenceLines(bytes)) << "round " << round;
-        ASSERT_EQ(split(chunks, HandOut::stretches), referenceLines(bytes))
-            << "round " << round << ", by stretches";
+        ASSERT_EQ(split(chunks), reference::linesOf(bytes)) << "round " << round;
     }
 }
 
 // A chunk that begins with an empty line, the other lines ending in CR LF: nothing before the
 // chunk is read (each chunk is a buffer of its own here, whose edges the sanitizer watches).
-TEST(LineRules, ChunkBeginningWithAnEmptyLine) {
+TEST_P(LineRules, ChunkBeginningWithAnEmptyLine) {
     const auto buffer = [](std::string_view text) {
         auto bytes = std::make_unique<char[]>(text.size());
         std::memcpy(bytes.get(), text.data(), text.size());
@@ -253,15 +197,15 @@ TEST(LineRules, ChunkBeginningWithAnEmptyLine) {
     const std::string_view second = "\nx\r\ny\r\n";
     const auto one = buffer(first);
     const auto two = buffer(second);
-    for (const HandOut how : {HandOut::lineByLine, HandOut::stretches}) {
-        EXPECT_EQ(split({{one.get(), first.size()}, {two.get(), second.size()}}, how),
-                  (std::vector<std::string>{"a", "", "x", "y"}));
-    }
+    EXPECT_EQ(split({{one.get(), first.size()}, {two.get(), second.size()}}),
+              (std::vector<std::string>{"a", "", "x", "y"}));
 }
 
-// The bytes' marks, made 64 bytes at a time with AVX-512 or 32 with AVX2 where the processor
-// has them, 16 with SSE2, or one by one: the same bits whichever way, for every size of input.
-TEST(ByteClasses, EveryWayMarksTheSameBits) {
+// The bytes' marks, whichever path makes them: the same bits as a plain look at each byte, for
+// every size of input.
+using ByteClasses = OnEveryPath;
+
+TEST_P(ByteClasses, MarkTheBytesThatShapeALine) {
     std::mt19937 random(26);
     const char alphabet[] = {'a', ':', '\n', '\r', 26, ';', '\0', '\xff'};
     for (std::size_t size = 0; size < 300; ++size) {
@@ -277,32 +221,39 @@ TEST(ByteClasses, EveryWayMarksTheSameBits) {
             expected[1][i / 64] |= bytes[i] == ':' ? bit : 0;
             expected[2][i / 64] |= bytes[i] == '\r' || bytes[i] == 26 ? bit : 0;
         }
-        const auto check = [&](const char* way, auto classify) {
-            std::uint64_t got[3][words];
-            std::memset(got, 0xa5, sizeof got);
-            const std::size_t whole = classify(bytes.data(), size, {got[0], got[1], got[2]});
-            for (int k = 0; k < 3; ++k) {
-                for (std::size_t w = 0; w < whole; ++w) {
-                    ASSERT_EQ(got[k][w], expected[k][w]) << way << ", " << size << " bytes";
-                }
+        std::uint64_t got[3][words];
+        std::memset(got, 0xa5, sizeof got);
+        // Each array gets ceil(size / 64) words and one of zeros.
+        classifyBytes(bytes.data(), size, {got[0], got[1], got[2]});
+        for (int k = 0; k < 3; ++k) {
+            for (std::size_t w = 0; w <= (size + 63) / 64; ++w) {
+                ASSERT_EQ(got[k][w], expected[k][w]) << size << " bytes, word " << w;
             }
-        };
-        check("as the build chooses", [](const char* b, std::size_t n, const ByteClassWords& o) {
-            classifyBytes(b, n, o);
-            return n / 64 + 1; // and the word of zeros after the last
-        });
-#ifdef RUK_HAVE_AVX2_CHOICE
-        if (detail::haveAvx2()) {
-            check("AVX2", detail::classifyWordsAvx2);
         }
-        if (detail::haveAvx512()) {
-            check("AVX-512", detail::classifyWordsAvx512);
+        // The path's own words, which it leaves for the bytes after them.
+        std::memset(got, 0xa5, sizeof got);
+        ASSERT_EQ(GetParam()->markWords(bytes.data(), size, {got[0], got[1], got[2]}), size / 64);
+        for (int k = 0; k < 3; ++k) {
+            for (std::size_t w = 0; w < size / 64; ++w) {
+                ASSERT_EQ(got[k][w], expected[k][w]) << size << " bytes, word " << w;
+            }
+            ASSERT_EQ(got[k][size / 64], 0xa5a5a5a5a5a5a5a5u) << size << " bytes, past the words";
         }
-#endif
     }
 }
 
-TEST(LineRules, LastLineIsKept) {
+TEST(ByteClassPaths, TheWidestThatRunsHereIsChosen) {
+    const ByteClassPath* widest = nullptr;
+    for (const ByteClassPath& path : byteClassPaths()) {
+        if (path.runsHere()) {
+            widest = &path;
+        }
+    }
+    EXPECT_EQ(&byteClassPath(), widest);
+    EXPECT_STREQ(byteClassPaths().front().name, "OneByOne");
+}
+
+TEST(LineSplitter, KeepsTheLastLineHandedOut) {
     LineSplitter splitter;
     const auto ignore = [](std::string_view, std::uint64_t) {};
     splitter.feed("one\r\ntw", ignore);
@@ -315,7 +266,7 @@ TEST(LineRules, LastLineIsKept) {
 
 // Through the real file reading: lines far longer than the read buffer, and lines that straddle
 // its boundaries, give the same store as the bytes fed in one piece.
-TEST(LineRules, FileReadingMatchesFeedingTheBytes) {
+TEST_P(LineRules, FileReadingMatchesFeedingTheBytes) {
     std::string log = "1:TF:CK:\r\n";
     for (int game = 0; game < 3000; ++game) {
         log += "2:EV:GC:" + std::to_string(game) + ";upCardView\r\n";
@@ -341,6 +292,11 @@ TEST(LineRules, FileReadingMatchesFeedingTheBytes) {
     EXPECT_EQ(fromFile.codeField, "GE");
     EXPECT_EQ(fromFile.firstField, "7");
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, LineRules, ::testing::ValuesIn(testing::pathsHere()),
+                         testing::pathName);
+INSTANTIATE_TEST_SUITE_P(Paths, ByteClasses, ::testing::ValuesIn(testing::pathsHere()),
+                         testing::pathName);
 
 } // namespace
 } // namespace ruk

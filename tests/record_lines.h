@@ -1,5 +1,5 @@
 // Lines of records for the tests of the ways a record is read: the usual records, and lines that
-// differ from them a little in every way that a short way of reading them must notice.
+// differ from them a little in every way that the fast forms of the rules must notice.
 #pragma once
 
 #include <string>
@@ -9,9 +9,11 @@ namespace ruk::testing {
 
 // Lines from pieces: the usual records, and every way in which a line may differ from them a
 // little (blanks, a third colon missing, a code or a kind of another size, a view name with
-// something after it, a card followed by ':', lines longer than 64 bytes).
+// something after it, a card followed by ':', colons on either side of the 61st and the 64th
+// byte, lines longer than 64 bytes).
 inline std::vector<std::string> recordLines() {
-    const std::string firsts[] = {"12", " 7 ", "", std::string(60, '0')};
+    const std::string firsts[] = {
+        "12", " 7 ", "", std::string(54, '0'), std::string(57, '0'), std::string(60, '0')};
     const std::string kinds[] = {"EV", "X", "TF", " TF", "TFX", ""};
     const std::string codes[] = {"GC", "PM", "RM", "PP", "RP",  "GE",
                                  "GM", "GP", "XX", "G",  "GCC", " GC"};

@@ -1,5 +1,10 @@
-#include "analysis/record.h"
+// Each record read through the program's line loop leaves the store as the rules read plainly
+// (tests/reference.h) leave it: lines of every usual shape and of every near miss, in a few
+// states of the store that the records react to differently.
+#include "analysis/log_reader.h"
+#include "byte_class_paths.h"
 #include "record_lines.h"
+#include "reference.h"
 
 #include <gtest/gtest.h>
 
@@ -9,57 +14,61 @@
 namespace ruk {
 namespace {
 
-// A store part way through a log, in one of a few states that the records below react to
-// differently: the role, whether the game's first player is still open, rows already written
-// (some with a card too long to be held in its cell).
-void prepare(Store& store, int state) {
-    store.logRole = state == 1 ? "NK" : "CK";
-    if (state == 0) {
-        return;
+struct State {
+    const char* name;
+    const char* path;
+    std::vector<std::string> before; // lines read before the record under test
+};
+
+const State states[] = {
+    {"fresh CK log", "/a_CK.log", {}},
+    {"NK log, rows written, first move open",
+     "/b_NK.log",
+     {"1:EV:GC:5H;upCardView", "2:EV:PM:1;colorCardView;1;2",
+      "3:EV:GE:", "4:EV:GC:LONGCARD;targetCardView", "5:EV:GC:9S;upCardView"}},
+    {"role record ck, first move decided",
+     "/a_CK.log",
+     {"0:TF:ck:", "1:EV:GC:7D;colorCardView", "2:EV:RP:", "3:EV:GC:10C;numberCardView"}},
+};
+
+// The lines of one log as its bytes, each ended by LF.
+std::string bytesOf(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += '\n';
     }
-    for (const char* line : {"1:EV:GC:5H;upCardView", "2:EV:PM:1;colorCardView;1;2", "3:EV:GE:",
-                             "4:EV:GC:LONGCARD;targetCardView", "5:EV:GC:9S;upCardView"}) {
-        readRecord(store, line);
-    }
-    if (state == 2) {
-        readRecord(store, "6:EV:RP:");
-    }
+    return bytes;
 }
 
-// The short way must leave every line it takes as the plain way would, and leave the store
-// untouched on every line it declines.
-TEST(UsualRecord, AgreesWithThePlainReading) {
-    int taken = 0;
-    for (const std::string& line : testing::recordLines()) {
-        for (int state = 0; state < 3; ++state) {
-            Store usual;
-            Store plain;
-            Store untouched;
-            prepare(usual, state);
-            prepare(plain, state);
-            prepare(untouched, state);
-            readRecord(plain, line);
-            if (readUsualRecord(usual, line, colonBitsOf(line))) {
-                ++taken;
-            } else {
-                ASSERT_TRUE(usual == untouched) << '"' << line << "\" state " << state;
-                readRecord(usual, line);
+using Records = testing::OnEveryPath;
+
+TEST_P(Records, ReadAsTheRulesSay) {
+    for (const State& state : states) {
+        for (const std::string& line : testing::recordLines()) {
+            // The record last, and then closed by an end record, so that its moves are filed.
+            for (const bool closed : {false, true}) {
+                std::vector<std::string> lines = state.before;
+                lines.push_back(line);
+                if (closed) {
+                    lines.push_back("9:EV:GE:");
+                }
+                Store store;
+                LogReader reader(store, state.path);
+                reader.feed(bytesOf(lines));
+                reader.finish();
+                reference::Analysis expected;
+                reference::readLog(expected, state.path, lines);
+                ASSERT_EQ(reference::differenceFrom(store, expected), "")
+                    << '"' << line << "\" in the state " << state.name
+                    << (closed ? ", then closed" : "");
             }
-            ASSERT_TRUE(usual == plain) << '"' << line << "\" state " << state;
-            ASSERT_EQ(usual.moveLine, plain.moveLine) << '"' << line << '"';
         }
     }
-    EXPECT_GT(taken, 1000); // the usual lines do take the short way
 }
 
-TEST(UsualRecord, TakesTheUsualLines) {
-    for (const std::string line :
-         {"12:EV:GC:2S;upCardView", "7:EV:PM:1;downColorCardView;1;8", "9:EV:RP:", "10:EV:GE:",
-          "0000000000008:EV:RM:0;numberCardView;3;2;xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"}) {
-        Store store;
-        EXPECT_TRUE(readUsualRecord(store, line, colonBitsOf(line))) << line;
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Paths, Records, ::testing::ValuesIn(testing::pathsHere()),
+                         testing::pathName);
 
 } // namespace
 } // namespace ruk

@@ -1,6 +1,7 @@
 // Logs read side by side on several threads must leave the store, and raise the error, exactly
 // as reading them one after the other does.
 #include "analysis/log_file.h"
+#include "analysis/log_reader.h"
 #include "analysis/side_by_side.h"
 #include "platform/file_error.h"
 #include "read_outcome.h"
@@ -45,6 +46,61 @@ struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::string>> logs; // file name, content
 };
+
+// A log fed into `store` under `path`.
+void feed(Store& store, const std::string& path, const std::string& bytes) {
+    LogReader reader(store, path);
+    reader.feed(bytes);
+    reader.finish();
+}
+
+struct MergeCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> earlier; // path, content: read in turn
+    std::pair<std::string, std::string> later;                // read on its own, then merged
+};
+
+// A log read into a store of its own and merged leaves the run's store as reading it after the
+// earlier ones does: its first games without a turn record take the first player the run had,
+// its cells go over the earlier ones and leave the rest, what it carries over is its own.
+TEST(MergeLog, SameStoreAsReadingItInTurn) {
+    const MergeCase cases[] = {
+        {"first games without turns take the run's first player",
+         {{"a_CK.log", log(3, "RM")}},
+         {"b_NK.log", "1:EV:GE:\n2:EV:GC:4H;upCardView\n3:EV:GE:\n" + log(2, "PM")}},
+        {"a log of no turn at all takes it for every game",
+         {{"a_CK.log", log(2, "PP")}},
+         {"b_NK.log", "1:EV:GE:\n2:EV:GE:\n3:EV:GE:\n"}},
+        {"the game in progress keeps a card in cell 6, empty or not",
+         {{"a_CK.log", log(4, "RP")}},
+         {"b_NK.log", "1:EV:GE:\n2:EV:GC:;sideView\n"}},
+        {"turns after the last end record carry over, an earlier run's rows beyond stay",
+         {{"a_CK.log", log(9, "PM")}, {"b_NK.log", log(5, "RM", "1:EV:RM:q;upCardView\n")}},
+         {"c_CK.log", log(2, "RP", "1:EV:GC:7C;colorCardView\n")}},
+        {"a later log with more games and cards than the earlier ones",
+         {{"a_CK.log", "1:EV:GC:2S;upCardView\n2:EV:GE:\n"}},
+         {"b_NK.log", log(12, "PM")}},
+        {"an empty log, and one of no line end",
+         {{"a_CK.log", log(3, "PM")}, {"b_NK.log", ""}},
+         {"c_CK.log", "1:EV:PM:q;upCardView"}},
+        {"a role record", {{"a_NK.log", log(2, "RM")}}, {"b_CK.log", "1:TF:ck:\n" + log(2, "PM")}},
+    };
+    for (const MergeCase& c : cases) {
+        Store inTurn;
+        Store run;
+        for (const auto& [path, bytes] : c.earlier) {
+            feed(inTurn, path, bytes);
+            feed(run, path, bytes);
+        }
+        feed(inTurn, c.later.first, c.later.second);
+        Store own;
+        own.firstPlayer = {};
+        feed(own, c.later.first, c.later.second);
+        mergeLog(run, own, !c.later.second.empty());
+        EXPECT_TRUE(run == inTurn) << c.name;
+        EXPECT_EQ(own.dealTable.rows(), 0u) << c.name << ": its deal table is left empty";
+    }
+}
 
 TEST(SideBySide, SameStoreAsOneAfterTheOther) {
     const Case cases[] = {

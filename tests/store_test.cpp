@@ -152,7 +152,7 @@ TEST(DealTable, CellsOfEveryLength) {
 }
 
 // A later log's cells go over the earlier ones, written cells only (an empty card included);
-// the games it closed before knowing the first player get the one given.
+// the earlier cells that it left unwritten stay. The later table is left empty and usable.
 TEST(DealTable, OverlayWritesWhatTheLaterLogWrote) {
     DealTable run;
     run.set(0, upCell, "AS");
@@ -161,14 +161,15 @@ TEST(DealTable, OverlayWritesWhatTheLaterLogWrote) {
     run.set(1, firstPlayerCell, "CK");
     run.set(2, targetCell, "long card text");
     run.set(3, firstPlayerCell, "NK");
+    run.set(4, downColorCell, "9C");
 
     DealTable later;
     later.set(0, upCell, "");            // written, empty
-    later.set(0, firstPlayerCell, "");   // closed before its first turn record
-    later.set(1, firstPlayerCell, "NK"); // closed after one
+    later.set(0, firstPlayerCell, "NK"); // a closed game
+    later.set(1, firstPlayerCell, "NK");
     later.set(2, targetCell, "another long card");
     later.set(2, firstPlayerCell, "card"); // the game in progress: a card of no known view
-    run.overlay(later, 2, "NK");
+    run.overlay(later);
     EXPECT_EQ(later.rows(), 0u);
     later.set(1, upCell, "5D"); // emptied, and usable again
     EXPECT_EQ(later.cell(0, firstPlayerCell), "");
@@ -179,53 +180,55 @@ TEST(DealTable, OverlayWritesWhatTheLaterLogWrote) {
         {"", "", "", "", "", "", "NK", ""},
         {"", "", "", "another long card", "", "", "card", ""},
         {"", "", "", "", "", "", "NK", ""},
+        {"", "9C", "", "", "", "", "", ""},
     };
     Store store;
     store.dealTable = std::move(run);
     EXPECT_EQ(dealRows(store), expected);
 
-    // Into an empty table the later one is taken whole, its unknown first players given.
+    // Into an empty table the later one is taken whole.
     DealTable empty;
     DealTable first;
     first.set(0, firstPlayerCell, "");
     first.set(0, upCell, "9D");
     first.set(1, firstPlayerCell, "CK");
-    empty.overlay(first, 2, "NK");
-    EXPECT_EQ(empty.cell(0, firstPlayerCell), "NK");
+    empty.overlay(first);
+    EXPECT_EQ(empty.cell(0, firstPlayerCell), "");
+    EXPECT_TRUE(empty.written(0, firstPlayerCell));
     EXPECT_EQ(empty.cell(0, upCell), "9D");
     EXPECT_EQ(empty.cell(1, firstPlayerCell), "CK");
+    EXPECT_FALSE(empty.written(1, upCell));
 }
 
-// A later table filled as a log fills it, cards then each game's end: the rows it wrote whole
-// hide the earlier ones, and every other row, a whole one after a partial one included, still
-// shows the earlier cells it left empty. Every game it closed with no first player gets the one
-// given, wherever it is. What the table held before a move emptied it plays no part.
+// A later table filled as a log fills it, cards then each game's end, over rows of every cell:
+// the rows it wrote whole hide the earlier ones, and every other row still shows the earlier
+// cells it left unwritten; rows past its own keep the earlier cells. What the table held before
+// a move emptied it plays no part.
 TEST(DealTable, OverlayOfRowsWrittenWholeOrInPart) {
     const auto card = [](std::size_t game, std::size_t c, const char* log) {
         return std::string(log) + std::to_string(game) + std::to_string(c);
     };
     DealTable run;
-    for (std::size_t game = 0; game < 6; ++game) {
+    for (std::size_t game = 0; game < 8; ++game) {
         for (std::size_t c = 0; c <= firstPlayerCell; ++c) {
             run.set(game, static_cast<DealCell>(c), card(game, c, "e"));
         }
     }
     // Cards dealt in each game, and its first player ("-" for a game still in progress).
     const std::vector<std::pair<std::vector<DealCell>, const char*>> games = {
-        {{downNumberCell, downColorCell, upCell, targetCell, numberCell, colorCell}, ""},
+        {{downNumberCell, downColorCell, upCell, targetCell, numberCell, colorCell}, "NK"},
         {{downNumberCell, downColorCell, upCell, targetCell, numberCell, colorCell}, "CK"},
         {{upCell, numberCell, colorCell}, "CK"},
-        {{downNumberCell, downColorCell, upCell, targetCell, numberCell, colorCell}, ""},
+        {{}, "NK"},
         {{downNumberCell, downColorCell, upCell, targetCell, numberCell, colorCell}, "NK"},
         {{targetCell, upCell}, "-"},
     };
     // A table that a move emptied, as one that was never written.
     DealTable later;
     for (std::size_t game = 0; game < games.size(); ++game) {
-        for (std::size_t c = 0; c < firstPlayerCell; ++c) {
+        for (std::size_t c = 0; c <= firstPlayerCell; ++c) {
             later.set(game, static_cast<DealCell>(c), "x");
         }
-        later.setPlayer(game, "x");
     }
     const DealTable movedTo = std::move(later);
     for (std::size_t game = 0; game < games.size(); ++game) {
@@ -233,21 +236,21 @@ TEST(DealTable, OverlayOfRowsWrittenWholeOrInPart) {
             later.set(game, c, card(game, c, "l"));
         }
         if (std::string_view(games[game].second) != "-") {
-            later.setPlayer(game, games[game].second);
+            later.set(game, firstPlayerCell, games[game].second);
         }
     }
-    run.overlay(later, 5, "NK");
+    run.overlay(later);
 
-    for (std::size_t game = 0; game < games.size(); ++game) {
+    for (std::size_t game = 0; game < 8; ++game) {
         for (std::size_t c = 0; c < firstPlayerCell; ++c) {
-            const bool dealt = std::ranges::count(games[game].first, static_cast<DealCell>(c)) > 0;
+            const bool dealt = game < games.size() &&
+                               std::ranges::count(games[game].first, static_cast<DealCell>(c)) > 0;
             EXPECT_EQ(run.cell(game, static_cast<DealCell>(c)), card(game, c, dealt ? "l" : "e"))
                 << "game " << game << ", cell " << c;
         }
-        const std::string_view player = games[game].second;
-        EXPECT_EQ(run.cell(game, firstPlayerCell), player == "-" ? card(game, firstPlayerCell, "e")
-                                                   : player.empty() ? "NK"
-                                                                    : player)
+        const std::string_view player = game < games.size() ? games[game].second : "-";
+        EXPECT_EQ(run.cell(game, firstPlayerCell),
+                  player == "-" ? card(game, firstPlayerCell, "e") : player)
             << "game " << game;
     }
 }
@@ -256,7 +259,7 @@ TEST(DealTable, OverlayOfRowsWrittenWholeOrInPart) {
 // table emptied by clear() or by a move, each land in their own row of their own table.
 TEST(DealTable, WritesLandInTheirRowWhateverCameBefore) {
     DealTable table;
-    table.setPlayer(0, "CK"); // a row with no card yet
+    table.set(0, firstPlayerCell, "CK"); // a row with no card yet
     table.set(0, upCell, "AS");
     table.set(0, colorCell, "2S");
     table.set(3, targetCell, "KD"); // rows 1 and 2 begun empty on the way
@@ -264,6 +267,8 @@ TEST(DealTable, WritesLandInTheirRowWhateverCameBefore) {
     table.set(3, firstPlayerCell, "NK");
     table.set(1, upCell, "7C");
     table.set(1, colorCell, "8C");
+    table.set(4, firstPlayerCell, "CK"); // a row begun by its game's end, after one with cards
+    table.set(4, upCell, "6C");
     EXPECT_EQ(table.cell(0, upCell), "AS");
     EXPECT_EQ(table.cell(0, colorCell), "2S");
     EXPECT_EQ(table.cell(0, numberCell), "9H");
@@ -271,15 +276,18 @@ TEST(DealTable, WritesLandInTheirRowWhateverCameBefore) {
     EXPECT_EQ(table.cell(1, upCell), "7C");
     EXPECT_EQ(table.cell(1, colorCell), "8C");
     EXPECT_EQ(table.cell(2, upCell), "");
+    EXPECT_FALSE(table.written(2, firstPlayerCell));
     EXPECT_EQ(table.cell(3, targetCell), "KD");
     EXPECT_EQ(table.cell(3, firstPlayerCell), "NK");
+    EXPECT_EQ(table.cell(4, firstPlayerCell), "CK");
+    EXPECT_EQ(table.cell(4, upCell), "6C");
 
     // The same game as the last write, in the table moved from, then in the one emptied.
     DealTable moved = std::move(table);
-    table.set(1, upCell, "QS");
-    EXPECT_EQ(table.rows(), 2u);
-    EXPECT_EQ(table.cell(1, upCell), "QS");
-    EXPECT_EQ(moved.cell(1, upCell), "7C") << "a write after the move reached the table moved to";
+    table.set(4, upCell, "QS");
+    EXPECT_EQ(table.rows(), 5u);
+    EXPECT_EQ(table.cell(4, upCell), "QS");
+    EXPECT_EQ(moved.cell(4, upCell), "6C") << "a write after the move reached the table moved to";
 
     moved.clear();
     moved.set(1, downColorCell, "5D");
@@ -288,10 +296,10 @@ TEST(DealTable, WritesLandInTheirRowWhateverCameBefore) {
     EXPECT_EQ(moved.cell(1, upCell), "");
 }
 
-// Long runs of rows of no card between rows with cards, written as logs write them (whole games
-// at their end, or card by card), then cards written into rows of no card before the last row
-// with cards, past it and past the last row: every row reads back as written, cell by cell, in
-// a walk from any row on, and in the count of the bytes of any range of rows.
+// Long runs of rows of no card between rows with cards, written as logs write them (a game's cards
+// and then its end, or its end alone), then cards written into rows of no card before the last
+// row with cards, past it and past the last row: every row reads back as written, cell by cell,
+// in a walk from any row on, and in the count of the bytes of any range of rows.
 TEST(DealTable, RowsOfNoCardAmongRowsWithCards) {
     constexpr std::size_t games = 3000;
     DealTable table;
@@ -301,28 +309,21 @@ TEST(DealTable, RowsOfNoCardAmongRowsWithCards) {
     };
     for (std::size_t game = 0; game < games; ++game) {
         const char* const player = game % 3 == 0 ? "NK" : "CK";
-        model[game][firstPlayerCell] = player;
-        if (game % 997 == 5 || game == 1200 || game == 1201) { // a whole game's cards at its end
-            std::uint32_t words[6];
-            const unsigned dealt = game == 1201 ? 0x15 : 0x3f;
+        if (game % 997 == 5 || game == 1200 || game == 1201) { // every card, or some
             for (std::size_t c = 0; c < 6; ++c) {
-                const std::string text = card(game, c) + "....";
-                words[c] = DealTable::shortCell(text.data(), card(game, c).size());
-                if ((dealt >> c & 1) != 0) {
+                if (game != 1201 || c % 2 == 0) {
+                    table.set(game, static_cast<DealCell>(c), card(game, c));
                     model[game][c] = card(game, c);
                 }
             }
-            table.fileGame(game, words, dealt, DealTable::shortCell("NK..", 2));
-            model[game][firstPlayerCell] = "NK";
-        } else if (game % 1000 == 700) { // card by card, then the game's end
+        } else if (game % 1000 == 700) {
             table.set(game, upCell, card(game, upCell));
             table.set(game, numberCell, "a long card");
             model[game][upCell] = card(game, upCell);
             model[game][numberCell] = "a long card";
-            table.setPlayer(game, player);
-        } else {
-            table.setPlayer(game, player);
         }
+        table.set(game, firstPlayerCell, player);
+        model[game][firstPlayerCell] = player;
     }
     for (const std::size_t game : {std::size_t{10}, std::size_t{2999}, games + 600}) {
         table.set(game, targetCell, card(game, targetCell));
@@ -333,11 +334,9 @@ TEST(DealTable, RowsOfNoCardAmongRowsWithCards) {
     std::vector<std::uint64_t> bytesBefore(model.size() + 1); // of rows 0 .. i - 1
     for (std::size_t game = 0; game < model.size(); ++game) {
         std::uint64_t bytes = 0;
-        const DealTable::RowTexts texts = table.texts(game);
         for (std::size_t c = 0; c <= firstPlayerCell; ++c) {
             ASSERT_EQ(table.cell(game, static_cast<DealCell>(c)), model[game][c])
                 << "game " << game << ", cell " << c;
-            ASSERT_EQ(texts[c], model[game][c]) << "game " << game << ", cell " << c;
             bytes += model[game][c].size();
         }
         bytesBefore[game + 1] = bytesBefore[game] + bytes;
@@ -375,7 +374,7 @@ TEST(MoveLine, KeepsEveryCodeAsAppended) {
     std::string expected;
     for (std::size_t i = 0; i < 1000; ++i) {
         const std::string_view code = i % 3 == 0 ? std::string_view("NK") : std::string_view("T");
-        line.appendCode(code.data(), code.size());
+        line.append(code);
         expected += code;
         ASSERT_EQ(line.view(), expected) << i;
     }
@@ -383,7 +382,7 @@ TEST(MoveLine, KeepsEveryCodeAsAppended) {
     EXPECT_EQ(moved.view(), expected);
     EXPECT_TRUE(line.empty());
     moved.clear();
-    moved.appendCode("P", 1);
+    moved.append("P");
     EXPECT_EQ(moved.view(), "P");
 }
 

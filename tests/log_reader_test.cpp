@@ -1,8 +1,9 @@
-// The lines of a stretch that all end alike are read a short way, with part of the store held
-// apart meanwhile: a log read so must leave the store exactly as the same bytes fed a few at a
-// time, whose lines all go one by one the plain way.
+// A log's bytes, fed in one piece or cut anywhere, leave the store that the rules read plainly
+// give, whichever path marks the bytes.
 #include "analysis/log_reader.h"
+#include "byte_class_paths.h"
 #include "record_lines.h"
+#include "reference.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,7 @@ struct Log {
 };
 
 // The logs read one after the other into one store, each fed in one piece or in pieces of 1 to
-// 13 bytes (too short for a stretch of lines to reach the short way). Each piece is a buffer of
-// its own, whose edges the sanitizer watches.
+// 13 bytes. Each piece is a buffer of its own, whose edges the sanitizer watches.
 Store read(const std::vector<Log>& logs, bool whole) {
     Store store;
     std::mt19937 random(13);
@@ -44,27 +44,29 @@ Store read(const std::vector<Log>& logs, bool whole) {
     return store;
 }
 
-void expectSameStore(const std::vector<Log>& logs, const char* what) {
-    const Store whole = read(logs, true);
-    const Store pieces = read(logs, false);
-    EXPECT_TRUE(whole == pieces) << what;
-    EXPECT_EQ(whole.moveLine, pieces.moveLine) << what;
+// The same logs read by the rules as they are stated.
+reference::Analysis readPlainly(const std::vector<Log>& logs) {
+    reference::Analysis a;
+    for (const Log& log : logs) {
+        reference::readLog(a, log.path, reference::linesOf(log.bytes));
+    }
+    return a;
 }
 
-// Padding after the lines under test, so that none of them is among a piece's last bytes, which
-// are read the plain way.
-std::string padding(std::string_view end) {
-    std::string bytes;
-    for (int i = 0; i < 20; ++i) {
-        bytes += "9:EV:XX:" + std::string(end);
-    }
-    return bytes;
+void expectTheRules(const std::vector<Log>& logs, const char* what) {
+    const Store whole = read(logs, true);
+    EXPECT_EQ(reference::differenceFrom(whole, readPlainly(logs)), "") << what;
+    const Store pieces = read(logs, false);
+    EXPECT_TRUE(whole == pieces) << what << ", in pieces";
+    EXPECT_EQ(whole.moveLine, pieces.moveLine) << what << ", in pieces";
 }
+
+using LogReading = testing::OnEveryPath;
 
 // Every line of the record tests in a few places of a game (first, after a turn, before its end,
 // after its end) and after either role, in two logs read into the same rows, with lines ending in
 // LF and in CR LF.
-TEST(StretchReader, ReadsEveryRecordAsThePlainWay) {
+TEST_P(LogReading, EveryRecordInEveryPlaceOfAGame) {
     for (const std::string_view end : {"\n", "\r\n"}) {
         std::string bytes;
         bool ck = false;
@@ -81,16 +83,15 @@ TEST(StretchReader, ReadsEveryRecordAsThePlainWay) {
             bytes += "4:EV:GE:";
             bytes += end;
         }
-        bytes += padding(end);
-        expectSameStore({{"a_CK.log", bytes}, {"b_NK.log", bytes}},
-                        end.size() == 1 ? "LF" : "CR LF");
+        expectTheRules({{"a_CK.log", bytes}, {"b_NK.log", bytes}},
+                       end.size() == 1 ? "LF" : "CR LF");
     }
 }
 
 // Runs of games of nothing but their end, long enough to cross the places where the store's
 // tables make room, between games with moves and cards, after either first player; in a log of
 // its own and in a second one read into the rows of the first.
-TEST(StretchReader, ReadsGamesOfNoMoveAsThePlainWay) {
+TEST_P(LogReading, LongRunsOfGamesWithoutMoves) {
     std::string bytes;
     for (int game = 0; game < 30000; ++game) {
         if (game % 4999 == 0) {
@@ -99,15 +100,13 @@ TEST(StretchReader, ReadsGamesOfNoMoveAsThePlainWay) {
         }
         bytes += std::to_string(game) + ":EV:GE:\r\n";
     }
-    bytes += padding("\r\n");
-    expectSameStore({{"a_CK.log", bytes}}, "one log");
-    expectSameStore({{"a_CK.log", bytes.substr(bytes.size() / 3)}, {"b_NK.log", bytes}},
-                    "two logs");
+    expectTheRules({{"a_CK.log", bytes}}, "one log");
+    expectTheRules({{"a_CK.log", bytes.substr(bytes.size() / 3)}, {"b_NK.log", bytes}}, "two logs");
 }
 
 // A later log into rows that an earlier one wrote: more games or fewer, every card of a game or
 // only some, a card of more than three bytes to be written over, a game with no card.
-TEST(StretchReader, WritesOverTheRowsOfAnEarlierLog) {
+TEST_P(LogReading, LaterLogOverTheRowsOfAnEarlierOne) {
     const auto game = [](std::string_view cards, std::string_view moves) {
         std::string bytes;
         for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -130,16 +129,14 @@ TEST(StretchReader, WritesOverTheRowsOfAnEarlierLog) {
         earlier += game(i % 3 == 0 ? "L-xxxx" : "xxxxxx", "PU");
         later += game(i % 4 == 0 ? "------" : i % 4 == 1 ? "xx-x--" : "xxxxxx", i % 2 ? "U" : "");
     }
-    later += game("xxxxxx", "UU") + game("x", "") + padding("\r\n");
-    expectSameStore({{"a_CK.log", earlier + padding("\r\n")}, {"b_NK.log", later}},
-                    "later log longer");
-    expectSameStore({{"a_CK.log", later}, {"b_NK.log", earlier + padding("\r\n")}},
-                    "later log shorter");
+    later += game("xxxxxx", "UU") + game("x", "");
+    expectTheRules({{"a_CK.log", earlier}, {"b_NK.log", later}}, "later log longer");
+    expectTheRules({{"a_CK.log", later}, {"b_NK.log", earlier}}, "later log shorter");
 }
 
 // Lines that end in byte 26 LF among lines that end in CR LF, and a byte 26 at a line's start,
-// which ends the log part way through a stretch.
-TEST(StretchReader, HandsBackWhatEndsInByte26) {
+// which ends the log part way through a piece the splitter marks at once.
+TEST_P(LogReading, Byte26BeforeALineEndAndAtALineStart) {
     std::string bytes;
     for (int i = 0; i < 30; ++i) {
         bytes += "1:EV:GC:5S;upCardView\r\n2:EV:PM:1;targetCardView;1;1\r\n";
@@ -147,18 +144,18 @@ TEST(StretchReader, HandsBackWhatEndsInByte26) {
         bytes += "4:EV:GE:\r\n";
     }
     const std::string ended = bytes + "\x1a" + "5:EV:GE:\r\n" + bytes;
-    expectSameStore({{"a_CK.log", bytes + padding("\r\n")}}, "byte 26 before LF");
-    expectSameStore({{"a_CK.log", ended}}, "byte 26 at a line's start");
+    expectTheRules({{"a_CK.log", bytes}}, "byte 26 before LF");
+    expectTheRules({{"a_CK.log", ended}}, "byte 26 at a line's start");
     const Store store = read({{"a_CK.log", ended}}, true);
     EXPECT_EQ(store.gameCount, 30);
     EXPECT_EQ(store.moveTable.cell(3, 0), "TCK"); // the line ending in byte 26 LF counts
     EXPECT_EQ(store.codeField, "GE");
 }
 
-// Stretches whose lines all end alike among stretches whose lines do not (a line that ends in LF
-// alone now and then among lines that end in CR LF): the state held apart goes back to the store
-// before the lines read one by one, with games, cards and first players on the way.
-TEST(StretchReader, GoesFromStretchToLinesAndBack) {
+// Pieces whose lines all end alike, which the splitter hands out a shorter way, among pieces whose
+// lines do not (a line that ends in LF alone now and then among lines that end in CR LF), with
+// games, cards and first players on the way.
+TEST_P(LogReading, LinesEndingInLfAmongLinesEndingInCrLf) {
     std::string bytes;
     for (int game = 0; game < 600; ++game) {
         const std::string_view own = game % 3 == 0 ? "PM" : "RM";
@@ -167,14 +164,14 @@ TEST(StretchReader, GoesFromStretchToLinesAndBack) {
         bytes += "2:EV:" + std::string(own) + ":1;colorCardView;1;1" + std::string(end);
         bytes += "3:EV:GC:KD;targetCardView\r\n4:EV:RP:\r\n5:EV:GE:\r\n";
     }
-    expectSameStore({{"a_CK.log", bytes + padding("\r\n")}, {"b_NK.log", bytes}}, "mixed");
+    expectTheRules({{"a_CK.log", bytes}, {"b_NK.log", bytes}}, "mixed");
 }
 
-// Lines of every length from short to longer than a stretch's 64-byte windows of marks, starting
-// at every offset of a byte of marks, between usual records: each line found whole, up to its
-// own line end. The lines after the long ones have an empty first field, so that a line end
-// found a byte late shifts their fields.
-TEST(StretchReader, FindsTheEndsOfLongLines) {
+// Lines of every length from short to longer than the 64-byte windows of colon marks, starting at
+// every offset of a byte of marks, between usual records: each line found whole, up to its own
+// line end, and its fields past the marks found too. The lines after the long ones have an empty
+// first field, so that a line end found a byte late shifts their fields.
+TEST_P(LogReading, LinesOfEveryLengthFromEveryOffset) {
     for (const std::string_view end : {"\n", "\r\n"}) {
         std::string bytes;
         for (std::size_t size = 0; size < 150; ++size) {
@@ -184,23 +181,25 @@ TEST(StretchReader, FindsTheEndsOfLongLines) {
             bytes += ":EV:RM:" + std::string(size, '2') + ";targetCardView" + e;
             bytes += ":EV:GE:" + e;
         }
-        bytes += padding(end);
-        expectSameStore({{"a_CK.log", bytes}}, end.size() == 1 ? "LF" : "CR LF");
+        expectTheRules({{"a_CK.log", bytes}}, end.size() == 1 ? "LF" : "CR LF");
         EXPECT_EQ(read({{"a_CK.log", bytes}}, true).gameCount, 150);
     }
 }
 
-// The last lines of a piece are read the plain way (the short way reads past a line's end):
-// nothing past the piece is read, with or without a final line end.
-TEST(StretchReader, ReadsNothingPastThePiece) {
+// A piece that ends in a deal or a move, with or without a final line end: nothing past the
+// piece is read (each piece is a buffer of its own, whose edges the sanitizer watches).
+TEST_P(LogReading, NothingPastThePieceIsRead) {
     std::string bytes;
     for (int i = 0; i < 40; ++i) {
         bytes += "1:EV:GC:5S;upCardView\r\n2:EV:PM:1;targetCardView\r\n3:EV:GE:\r\n";
     }
     for (const std::string_view last : {"4:EV:GC:5S;colorCardView\r\n", "4:EV:RM:1;upCardView"}) {
-        expectSameStore({{"a_CK.log", bytes + std::string(last)}}, "a deal or a move last");
+        expectTheRules({{"a_CK.log", bytes + std::string(last)}}, "a deal or a move last");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, LogReading, ::testing::ValuesIn(testing::pathsHere()),
+                         testing::pathName);
 
 } // namespace
 } // namespace ruk
