@@ -1,9 +1,6 @@
-// Marks the bytes that shape a log line (LF, ':', and CR or byte 26), 64 bytes to a word.
-//
-// Why: a log line is short (about 30 bytes) and has four or five such bytes; searching for each
-// of them costs a library call per search, where comparing many bytes at a time and keeping one
-// bit per byte costs a fraction of an instruction per byte, after which the bytes of a line are
-// found with bit operations.
+// Marks the bytes that shape a log line (LF, ':', and CR or byte 26), one bit per byte, 64 bytes
+// to a word: the lines and their fields are then found with bit operations, where searching for
+// each of those bytes costs a library call per search.
 //
 // The marks are made by one of several paths, all giving the same bits: one byte at a time on any
 // processor, 16 bytes at a time with SSE2 (every x86-64 processor has it), 32 with AVX2 where the
@@ -63,7 +60,7 @@ inline std::uint64_t bitsFrom(const std::uint64_t* words, std::size_t at) noexce
 // above them are unspecified. The 8 bytes from byte at / 8 on must lie in `words`.
 inline std::uint64_t nearBitsFrom(const std::uint64_t* words, std::size_t at) noexcept {
     if constexpr (std::endian::native == std::endian::little) {
-        // Why: one unaligned load and one shift, where bitsFrom joins two words with three shifts.
+        // One unaligned load and one shift, where bitsFrom joins two words with three shifts.
         std::uint64_t w;
         std::memcpy(&w, reinterpret_cast<const unsigned char*>(words) + at / 8, sizeof w);
         return w >> (at % 8);

@@ -51,6 +51,7 @@ inline constexpr SlotIndex<std::size(views)> viewIndex({views[0].name, views[1].
                                                         views[3].name, views[4].name,
                                                         views[5].name},
                                                        0, 4);
+// Names of 8 to 24 bytes are covered whole by three overlapping words (below).
 inline constexpr std::size_t shortestViewName = 10;
 static_assert(std::ranges::all_of(views, [](const View& v) {
     return v.name.size() >= shortestViewName && v.name.size() <= 24;
@@ -72,9 +73,9 @@ inline std::uint64_t wordAt(const char* p) noexcept {
 }
 
 // The views by their slot in viewIndex, each with its name as three overlapping words (from its
-// start, its middle and its end); no view in the other slots. Why: a text of the name's size is
-// compared with the words in three steps, where comparing texts of a size known only at run time
-// costs a library call; and what the slot holds is one load away.
+// start, its middle and its end), which a text of the name's size is compared with in three steps
+// (comparing texts of a size known only at run time costs a library call); no view in the other
+// slots.
 struct ViewSlot {
     const View* view = nullptr;
     std::size_t size = 0;
@@ -97,8 +98,9 @@ inline constexpr auto viewsBySlot = [] {
 
 // The view whose name the next sub-field of `source` is, exactly, found without looking for
 // where the sub-field ends: GetField would give that name, which trimming leaves as it is. Null
-// for any other sub-field, which may still be a view name with blanks around it. Why: finding a
-// sub-field's end takes a look at each of its bytes, and the usual one is a view name.
+// for any other sub-field, which may still be a view name with blanks around it. A fast path for
+// getMossa and buildmano: finding a sub-field's end takes a look at each of its bytes, and the
+// usual one is a view name.
 inline const View* nextViewExactly(const SubFields& source) noexcept {
     const std::string_view rest = source.rest();
     if (rest.size() < detail::shortestViewName) {

@@ -105,8 +105,8 @@ void DealTable::writeLong(Cell& cell, std::string_view text) {
 
 void DealTable::overlay(DealTable& later) {
     // The later table is taken whole, and the earlier cells are copied only into the cells it
-    // left unwritten. Why: a log nearly always writes every cell of its games, so the merge is
-    // one look at each row instead of seven cell writes.
+    // left unwritten: a log nearly always writes every cell of its games, so the merge is one look
+    // at most rows.
     std::swap(*this, later);
     const DealTable& earlier = later;
     for (std::size_t game = 0; game < earlier.rows(); ++game) {

@@ -63,9 +63,8 @@ public:
     // Throws as set().
     void overlay(DealTable& later);
 
-    // Empties the table, keeping the memory of its rows for the rows written next. Why: the logs
-    // read side by side each fill a table of their own, merged and emptied in turn; reusing one
-    // spares the page faults of a new one.
+    // Empties the table, keeping the memory of its rows for the rows written next (the logs read
+    // side by side reuse the tables merged, whose pages are already the process's).
     void clear() noexcept;
 
     // The bytes of the texts of cells 0 to 6 of rows 0 .. rows - 1 together.
@@ -76,9 +75,9 @@ public:
     // The texts of cells 0 to 6 of a row, as cell() gives them.
     using RowTexts = std::array<std::string_view, 7>;
     // The same for a row whose texts are all three bytes or less: cell c's text is the first
-    // sizes[c] of bytes[c], whose other bytes are not part of it. Why: a report copies each in one
-    // 4-byte move, with no view made of it. When `cardless`, cells 0 to 5 are empty and only
-    // cell 6 is given: a row of a game that dealt no card, whose line a report writes in one piece.
+    // sizes[c] of bytes[c], whose other bytes are not part of it, so that a report copies each in
+    // one 4-byte move. When `cardless`, cells 0 to 5 are empty and only cell 6 is given: a row of
+    // a game that dealt no card, whose line a report writes in one piece.
     struct ShortCells {
         char bytes[7][4];
         std::uint8_t sizes[7];
@@ -182,10 +181,10 @@ private:
     GrowingArray<Cards> cards_;
     GrowingArray<LongText> longTexts_;
     TextArena longBytes_;
-    // The row that set() wrote last, and its cards (null while it has none). Why: a row that is
-    // not the last one costs two look-ups to find (its row, then its cards), and the rows of a
-    // later log read into the same table are not the last ones. The rows never move, so the
-    // pointers stay good until clear(); a move leaves the table moved from with none.
+    // The row that set() wrote last, and its cards (null while it has none): a game's cells are
+    // written one after the other, and a row costs two look-ups to find (its row, then its cards).
+    // The rows never move, so the pointers stay good until clear(); a move leaves the table moved
+    // from with none.
     struct OpenRow {
         static constexpr std::size_t none = ~std::size_t{0};
         std::size_t game = none;

@@ -45,8 +45,8 @@ struct Record {
 // The line trimmed, then split with four GetField calls. The fields view the bytes of `line`.
 Record fieldsOf(std::string_view line) noexcept;
 
-// The lowest set bit of a word that has one. Why not std::countr_zero: it must also answer for a
-// word of no bit, which costs a test and a move more.
+// The lowest set bit of a word that has one (std::countr_zero must also answer for a word of no
+// bit, which costs a test and a move more).
 inline unsigned lowestBit(std::uint64_t word) noexcept {
 #if defined(__GNUC__)
     return static_cast<unsigned>(__builtin_ctzll(word));

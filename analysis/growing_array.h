@@ -1,10 +1,10 @@
 // An array that grows at the end without ever moving what it holds.
 //
-// The elements live in segments of doubling size, allocated when first needed and never moved:
-// element i lives in segment k = bit_width(i / First + 1) - 1, so reading an element is a few
-// arithmetic instructions and one indirection.
-// Why not std::vector: one that doubles copies every row and briefly holds both buffers, up to
-// three times a table of millions of rows at its peak.
+// The elements live in segments of doubling size, allocated when first needed and never moved
+// (a std::vector that doubles copies every row and briefly holds both buffers, up to three times
+// a table of millions of rows at its peak): element i lives in segment
+// k = bit_width(i / First + 1) - 1, so reading an element is a few arithmetic instructions and
+// one indirection.
 #pragma once
 
 #include "analysis/inlining.h"
@@ -84,8 +84,7 @@ public:
     };
 
     // Calls f(from, to) for each run of elements first .. end - 1 (end <= size()) that lie one
-    // after the other in memory, in order. Why: a loop over a run needs no segment's end checked
-    // at each element.
+    // after the other in memory, in order: a loop over a run checks no segment's end.
     template <class F> void forEachRun(std::size_t first, std::size_t end, F&& f) const {
         while (first < end) {
             const std::size_t k = segmentOf(first);
@@ -103,9 +102,9 @@ public:
         ++size_;
     }
 
-    // Appends an element left for the caller to write, and returns it. Why: an element built
-    // elsewhere and copied in is read back from where it was built as one piece, which waits for
-    // every smaller write that built it. Throws std::bad_alloc only; the array is unchanged then.
+    // Appends an element left for the caller to write in place, and returns it (one built
+    // elsewhere and copied in is read back as one piece, which waits for every write that built
+    // it). Throws std::bad_alloc only; the array is unchanged then.
     T& appendForOverwrite() {
         makeRoom();
         ++size_;

@@ -1,9 +1,7 @@
-// Telling the compiler which calls of the line loop to inline and which to keep out of it.
-//
-// Why: the work of one log line (finding its fields, interpreting its record, filing a card or a
-// move) is a few dozen instructions, and the compiler stops inlining it into the line loop once
-// the loop is large; a call per line then costs as much in saved registers as a good part of the
-// line's own work. Only the common line's path is forced; rare lines go through a call.
+// Telling the compiler which calls of the line loop to inline and which to keep out of it: the
+// compiler stops inlining into a loop once it is large, and a call per line costs as much in
+// saved registers as a good part of the line's own work. Only the common line's path is forced;
+// rare lines go through a call.
 #pragma once
 
 #if defined(__GNUC__)

@@ -10,14 +10,12 @@
 //
 // Bytes arrive in chunks of any size; the lines are the same however the input is cut.
 //
-// Speed: the bytes are marked in stretches of 4 KiB, one bit per byte for LF, ':' and CR or
-// byte 26 (byte_classes.h); the lines are then found from the LF bits, and a line's colons and
-// odd bytes from 64-bit windows of the other bits at its start. Per line of up to 64 bytes that
-// is a handful of bit operations with no branch on what the line holds, where walking its marked
-// bytes one by one costs a branch per mark. A common line (inside one chunk, no stray CR, no
-// byte 26) is handed out as a view of the chunk without copying. Only a line that spans two
-// chunks or holds a stray CR or byte 26 is copied, into a buffer that is reused. No allocation
-// per line once the buffers have grown to the longest line.
+// The bytes are marked in stretches of 4 KiB, one bit per byte for LF, ':' and CR or byte 26
+// (byte_classes.h); the lines are then found from the LF bits, and a line's colons and odd bytes
+// from 64-bit windows of the other bits at its start: a handful of bit operations per line, with
+// no branch on what the line holds. A common line (inside one chunk, no stray CR, no byte 26) is
+// handed out as a view of the chunk without copying; a line that spans two chunks or holds a
+// stray CR or byte 26 is copied, into a buffer that is reused.
 #pragma once
 
 #include "analysis/byte_classes.h"
@@ -72,8 +70,7 @@ private:
     }
     // Keeps as the last line handed out the one that ends at the LF at offset `lf` of the
     // stretch at `p` marked last, all of whose lines end in LF (`crlf` false) or in CR LF or
-    // byte 26 LF (`crlf`) with no other CR or byte 26. Why here: once per stretch, where keeping
-    // each line as it is handed out costs two stores per line.
+    // byte 26 LF (`crlf`) with no other CR or byte 26: once per stretch, not two stores per line.
     void keepLastOfStretch(const char* p, std::size_t lf, bool crlf) noexcept;
 
     void addToPartial(const char* begin, const char* end);
@@ -177,7 +174,7 @@ RUK_FORCE_INLINE bool LineSplitter::emitLine(const char* stretchStart, std::size
     if (text < 64) {
         const std::uint64_t textBits = (std::uint64_t{1} << text) - 1;
         // A byte 26 right before the LF does not make the stretch stray: look at it here.
-        // Why two ways: nearBitsFrom is cheaper but sees only 57 bits.
+        // nearBitsFrom is cheaper but sees only 57 bits.
         const auto window = [text, at](const std::uint64_t* words) {
             return text <= 56 ? nearBitsFrom(words, at) : bitsFrom(words, at);
         };
@@ -304,13 +301,10 @@ template <class OnLine> bool LineSplitter::feed(std::string_view chunk, OnLine&&
     while (p < end) {
         const std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(end - p), stretch);
         classifyBytes(p, size, {lf_, colon_, odd_});
-        // Why once per stretch: a log's CRs nearly all end lines, so the lines of a stretch
-        // rarely need their own test for a stray CR or byte 26.
-        // And most stretches have their lines all ending alike, in LF alone or in CR LF, with
-        // no other CR or byte 26: their lines are then handed out with no look at their odd
-        // bytes, nor, for LF alone, at their last byte.
-        // Only the bytes up to the stretch's last LF count: the line after it is marked again
-        // with the next stretch (often cut between its CR and its LF).
+        // Once per stretch: a log's CRs nearly all end lines, and most stretches have their
+        // lines all ending alike, in LF alone or in CR LF, with no other CR or byte 26; their lines
+        // are then handed out with no look at their odd bytes. Only the bytes up to the
+        // stretch's last LF count: the line after it is marked again with the next stretch.
         std::size_t words = (size + 63) / 64;
         while (words > 0 && lf_[words - 1] == 0) {
             --words;

@@ -46,9 +46,8 @@ protected:
     ~LaterLogsMayOpen() = default;
 };
 
-// The read buffer of a run, one for each log being read. Why 64 KB: the system copies each piece
-// into it, and the line loop reads it back while it is still in the nearest caches, which a
-// larger piece has left by then; the reads this adds cost far less.
+// The read buffer of a run, one for each log being read: small enough that the line loop reads
+// each piece while it is still in the nearest caches.
 inline constexpr std::size_t readBufferSize = 64 * 1024;
 
 // Reads the file at `path` as one log into `store` (see LogReader), through `buffer`. On success

@@ -31,8 +31,8 @@ void roleFromPath(Store& store, std::string_view path) {
     }
 }
 
-// Fills firstField, kindField, codeField and dataField from a line of text. Why once per log, from
-// its last line: only the last line's fields are kept, and keeping them costs four copies a line.
+// Fills firstField, kindField, codeField and dataField from a line of text: once per log, from
+// its last line, since only the last line's fields are kept.
 void setRecord(Store& store, std::string_view line) {
     const Record record = fieldsOf(line);
     store.firstField.assign(record.first);

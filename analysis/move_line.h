@@ -10,10 +10,9 @@
 
 namespace ruk {
 
-// Bytes that grow at the end, read as a text (a view, valid until the next change).
-//
-// Why not std::string: its append of a code costs a library call for a size not known in advance,
-// where this costs one check and one two-byte move.
+// Bytes that grow at the end, read as a text (a view, valid until the next change): a code is
+// appended with one check and one two-byte move, where std::string's append of a size not known
+// in advance is a library call.
 class MoveLine {
 public:
     MoveLine() = default;

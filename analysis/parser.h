@@ -53,9 +53,9 @@ inline constexpr SlotIndex<std::size(codes)> codeIndex({codes[0].name, codes[1].
                                                         codes[6].name, codes[7].name},
                                                        0, 1);
 
-// The codes by their slot in codeIndex; in the other slots a code of Event::none named by two NUL
-// bytes, which no trimmed code field starts with. Why a copy of each code in its slot: one load
-// fewer than the slot's index and then the code.
+// The codes by their slot in codeIndex (a copy of each in its slot: one load fewer than the
+// slot's index and then the code); in the other slots a code of Event::none named by two NUL
+// bytes, which no trimmed code field starts with.
 inline constexpr auto codesBySlot = [] {
     std::array<Code, 32> table{};
     table.fill(Code{std::string_view("\0\0", 2)});
@@ -126,7 +126,8 @@ RUK_FORCE_INLINE void takeTurn(Store& store, const Code& code, std::string_view 
 // record goes to buildmano. Throws what those throw. Forced inline, into the line loop (see
 // inlining.h).
 RUK_FORCE_INLINE void Parser(Store& store, std::string_view code, std::string_view data) {
-    const Code& c = codeOf(trim(code));
+    // A code field of two bytes needs no trimming: with a blank in it, it is no code either way.
+    const Code& c = codeOf(code.size() == 2 ? code : trim(code));
     switch (c.event) {
     case Event::move:
         takeTurn(store, c, getMossa(data));

@@ -2,6 +2,7 @@
 
 #include "analysis/log_file.h"
 #include "analysis/side_by_side.h"
+#include "platform/heap.h"
 #include "platform/processors.h"
 
 #include <algorithm>
@@ -16,8 +17,7 @@ namespace {
 constexpr unsigned maxThreads = 8;
 
 void readAll(Store& store, const std::vector<std::string>& paths, const ReadControl* control) {
-    // Why threads: reading and interpreting a log takes one processor fully, and the logs of a
-    // run are many and large; side by side they take about half the time on two processors.
+    // Side by side: reading and interpreting a log takes one processor fully.
     const auto threads = static_cast<unsigned>(
         std::min<std::size_t>({paths.size(), platform::processorsAvailable(), maxThreads}));
     if (threads > 1) {
@@ -36,6 +36,7 @@ void readAll(Store& store, const std::vector<std::string>& paths, const ReadCont
 
 void readLogs(Store& store, const std::vector<std::string>& paths, const ReadControl* control) {
     readAll(store, paths, control);
+    platform::trimHeap(); // what the threads' heaps keep of the freed stores would count again
 }
 
 } // namespace ruk

@@ -7,9 +7,8 @@
 namespace ruk {
 
 // Copies the `n` bytes at `from` to `to` (which must not overlap), reading and writing those bytes
-// only. Why: nearly every text copied per game or per report line (a move line, a card, a
-// separator) is 16 bytes or less; two fixed-size moves that overlap cost less than a call to
-// memcpy with a size it must first look at.
+// only: a text of 16 bytes or less, as nearly every one copied per game or per report line, in two
+// fixed-size moves that overlap, where memcpy is a call that must first look at the size.
 inline void copyShort(char* to, const char* from, std::size_t n) noexcept {
     if (n >= 8 && n <= 16) {
         std::memcpy(to, from, 8);

@@ -1,7 +1,6 @@
-// Which name of a small fixed set a text may be, from two of its bytes, in one look-up.
-//
-// Why: the codes of a log's records and the card views of its moves follow no pattern, so a chain
-// of tests of a text against each name in turn is mispredicted on most records; a look-up is not.
+// Which name of a small fixed set a text may be, from two of its bytes, in one look-up: the codes
+// of a log's records and the card views of its moves follow no pattern, so a chain of tests of a
+// text against each name in turn is mispredicted on most records, where a look-up is not.
 #pragma once
 
 #include <array>

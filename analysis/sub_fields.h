@@ -13,8 +13,8 @@ namespace ruk {
 // A record's data prepared for reading its sub-fields: each GetField call on it yields the next
 // sub-field, and once they run out every call yields empty text, exactly as on the text that
 // replacing every ';' by ':' and appending one ':' would give. It views the data and reads ';'
-// as ':' in place, with the final ':' standing after its end. Why not that text: building it
-// copies the data of every record.
+// as ':' in place, with the final ':' standing after its end, where building that text copies
+// the data of every record.
 class SubFields {
 public:
     explicit SubFields(std::string_view data) noexcept : rest_(data) {}
@@ -41,8 +41,8 @@ inline const char* findSeparatorPlainly(const char* p, const char* end) noexcept
     return p;
 }
 
-// findSeparatorPlainly, eight bytes at a time where eight remain. Why: a view name is 10 to 18
-// bytes long, and a byte loop's exit is mispredicted on most sub-fields.
+// findSeparatorPlainly, eight bytes at a time where eight remain: a byte loop's exit is
+// mispredicted on most sub-fields, whose lengths follow no pattern.
 inline const char* findSeparator(const char* p, const char* end) noexcept {
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t ones = 0x0101010101010101u;

@@ -1,9 +1,7 @@
-// Texts of the store kept back to back in a few large blocks instead of one allocation each.
-//
-// Why: a log holds millions of short texts (a move line per game, a card per deal record). One
-// heap block per text costs a malloc, its header and its own cache lines each; here the bytes of
-// many texts share blocks of doubling size that are never moved or copied, so growing costs no
-// copy and a text's bytes stay where they were written.
+// Texts of the store kept back to back in a few large blocks instead of one allocation each (a
+// log holds millions of short texts, and a heap block per text costs a malloc, its header and
+// its own cache lines): the blocks double in size and are never moved or copied, so growing costs
+// no copy and a text's bytes stay where they were written.
 //
 // Positions: the blocks are laid end to end on one line of positions, block k covering
 // [First * (2^k - 1), First * (2^(k+1) - 1)), and a text never crosses from one block into the
@@ -43,7 +41,7 @@ public:
     }
 
     // Copies `text` in; returns the position of its first byte. Throws std::bad_alloc, or
-    // std::length_error when the positions run out (after about 2^62 bytes). Inline: it runs for
+    // std::length_error when the positions run out (past 2^62 bytes). Inline: it runs for
     // every game.
     std::uint64_t append(std::string_view text) {
         if (text.size() > blockEnd_ - end_) {
@@ -125,10 +123,9 @@ private:
 // A list of texts appended one after the other, read by index: the move lines of one log's
 // games. Costs the texts' bytes plus two bytes per text (TextList).
 //
-// Why two: the end of each text is kept as its low bits only (type Low), with the few texts at
-// which the high bits change listed apart (the ends never decrease): for move lines, one in every
-// 64 KB of moves. A quarter of the memory of full ends, where that memory is a third of a store
-// of short games.
+// The end of each text is kept as its low bits only (type Low), with the few texts at which the
+// high bits change listed apart (the ends never decrease): for move lines, one in every 64 KB of
+// moves; a quarter of the memory of full ends.
 template <class Low> class BasicTextList {
     static_assert(std::is_unsigned_v<Low> && sizeof(Low) < sizeof(std::uint64_t));
     static constexpr int lowBits = 8 * sizeof(Low);
@@ -180,8 +177,8 @@ public:
         // The next text (empty past the last one); TextArena::readableFromStart bytes may be
         // read from the first byte of a text that is not empty.
         std::string_view next() noexcept {
-            // Why left_ stops at each change of the high bits too: the one test a text costs
-            // anyway also finds those changes.
+            // left_ stops at each change of the high bits too: the one test a text costs anyway
+            // also finds those changes.
             if (left_ == 0 && !takeChange()) {
                 return {};
             }
@@ -191,8 +188,8 @@ public:
             if (end == previous) {
                 return {};
             }
-            // Why the block is kept: read in order, a text nearly always lies in the block of the
-            // one before it, and its bytes are then a subtraction away.
+            // Read in order, a text nearly always lies in the block of the one before it, and
+            // its bytes are then a subtraction away.
             if (end > block_.end) {
                 block_ = list_->bytes_.blockHolding(end - 1);
             }
@@ -228,9 +225,9 @@ public:
         TextArena::Block block_; // the block of the last text read
     };
 
-    // The bytes of the first `count` texts together (of all of them when there are fewer).
-    // Why: sizing a report from the texts' ends and the few places where a text moved on to the
-    // next block costs a handful of steps, where adding up the texts one by one costs a pass.
+    // The bytes of the first `count` texts together (of all of them when there are fewer), from
+    // the texts' ends and the few places where a text moved on to the next block: a handful of
+    // steps, not a pass over the texts.
     std::uint64_t bytesOfFirst(std::size_t count) const noexcept {
         count = std::min(count, size());
         if (count == 0) {

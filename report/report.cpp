@@ -66,9 +66,9 @@ public:
     }
     // addLine(s) for a text of a TextList (from TextList::Reader::next).
     void addListedLine(std::string_view s) noexcept {
-        // Why: a move line of up to 30 bytes goes in two 16-byte moves, whatever its size, where
-        // copyShort branches on its size, which changes from line to line. The bytes past the
-        // line are written over by the pieces after it, which fill the room to its end.
+        // A move line of up to 30 bytes in two 16-byte moves, whatever its size (copyShort
+        // branches on the size, which changes from line to line); the pieces after it write over
+        // the bytes past it, as they fill the room to its end.
         constexpr std::size_t wide = 32;
         static_assert(TextArena::readableFromStart >= wide);
         if (!s.empty() && s.size() <= wide - lineEnd.size() &&
@@ -91,8 +91,8 @@ private:
     char* const end_;
 };
 
-// The move lines' readers of a report, one per log. Why a class for one log: a reader held by
-// value, not in a vector, keeps its state in registers across a block.
+// The move lines' readers of a report, one per log; a class of its own for one log, whose reader
+// held by value, not in a vector, keeps its state in registers across a block.
 class OneColumn {
 public:
     OneColumn(const Store& store, std::size_t first) noexcept
@@ -126,8 +126,8 @@ private:
 static_assert(dealOrder.back() == firstPlayerCell);
 constexpr std::size_t blanks = (dealOrder.size() - 1) * separator.size();
 
-// The texts of a deal row, read into the same place for every row. Why: texts made afresh for
-// each row are zeroed first, 112 bytes a row.
+// The texts of a deal row, read into the same place for every row (texts made afresh for each row
+// would be zeroed first).
 struct DealTexts {
     DealTable::ShortCells shortCells;
     DealTable::RowTexts cells;
@@ -150,9 +150,8 @@ RUK_FORCE_INLINE void writeDealLine(DealTable::Reader& deals, DealTexts& texts,
         std::memcpy(p, "\r\n\r\n", 2 * lineEnd.size());
         out.commit(p + 2 * lineEnd.size());
     } else if (isShort) {
-        // Why: written straight into the output, each card in one 4-byte move whose byte past
-        // the card the next move overwrites, the line costs a fraction of fifteen pieces added
-        // one by one, each with its own checks.
+        // Straight into the output, each card in one 4-byte move whose byte past the card the
+        // next move overwrites, where fifteen pieces added one by one have a check each.
         char* p = out.room();
         for (std::size_t i = 0; i < dealOrder.size(); ++i) {
             std::memcpy(p, shortCells.bytes[dealOrder[i]], 4);
@@ -181,8 +180,7 @@ RUK_FORCE_INLINE void writeDealLine(DealTable::Reader& deals, DealTexts& texts,
 template <class MoveColumns>
 char* writeBlocks(const Store& store, std::size_t first, std::size_t end, MoveColumns& columns,
                   char* to, std::size_t size) noexcept {
-    // Why the writer is made here: an object of this function's own, its position can stay in
-    // a register, where one passed in would be stored back at every piece.
+    // An object of this function's own, so that its position can stay in a register.
     Writer out(to, size);
     // The rows are walked in order with a reader: cheaper than looking up each of millions.
     DealTable::Reader deals(store.dealTable, first);
@@ -226,9 +224,8 @@ void writeBlocksAt(const Store& store, std::size_t first, std::size_t end, char*
 }
 
 // The report of `blocks` games: the first half of them written on this thread, the second on
-// another one meanwhile, each into its own part of the output. With a second processor, a large
-// report then takes about half the time to write. Throws std::bad_alloc only; `out` is
-// unchanged then.
+// another one meanwhile, each into its own part of the output. Throws std::bad_alloc only; `out`
+// is unchanged then.
 void writeInHalves(const Store& store, std::size_t blocks, Output& out) {
     const std::size_t before = out.size();
     const std::size_t half = blocks / 2;

@@ -15,7 +15,7 @@ inline std::vector<std::string> recordLines() {
     const std::string firsts[] = {
         "12", " 7 ", "", std::string(54, '0'), std::string(57, '0'), std::string(60, '0')};
     const std::string kinds[] = {"EV", "X", "TF", " TF", "TFX", ""};
-    const std::string codes[] = {"GC", "PM", "RM", "PP", "RP",  "GE",
+    const std::string codes[] = {"GC", "PM", "RM", "PP", "RP",  "GE", "G ",
                                  "GM", "GP", "XX", "G",  "GCC", " GC"};
     const std::string data[] = {"",
                                 "2S;upCardView",
