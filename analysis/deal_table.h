@@ -140,30 +140,12 @@ private:
             if (open_.cards != nullptr) {
                 return (*open_.cards)[cell];
             }
-        } else if (game == rows() && (cell == firstPlayerCell || cardsOf_.size() == game)) {
-            return openNextRow(game, cell);
-        }
-        return openRow(game, cell);
-    }
-    // cellFor for the row after the last one, begun by its game's end, or by its first card
-    // when every row before it has its entry in cardsOf_: all appends, no look-up.
-    Cell& openNextRow(std::size_t game, DealCell cell) {
-        if (cell == firstPlayerCell) {
+        } else if (cell == firstPlayerCell && game == rows()) {
+            // A row begun by its game's end, as every row of a game that dealt no card.
             open_ = {game, &players_.appendForOverwrite(), nullptr};
             return *open_.player = Cell{};
         }
-        if (cards_.size() >= UINT32_MAX) {
-            return openRow(game, cell); // which throws
-        }
-        // Room first, so that a row never points at cards that are not there.
-        cards_.makeRoom();
-        cardsOf_.makeRoom();
-        players_.makeRoom();
-        Cards& cards = cards_.appendForOverwrite() = Cards{};
-        cardsOf_.appendForOverwrite() = static_cast<std::uint32_t>(cards_.size());
-        open_ = {game, &players_.appendForOverwrite(), &cards};
-        *open_.player = Cell{};
-        return cards[cell];
+        return openRow(game, cell);
     }
     // cellFor for a row that is not open or has no cards yet: makes it the open row.
     Cell& openRow(std::size_t game, DealCell cell);

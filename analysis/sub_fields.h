@@ -2,10 +2,7 @@
 // functions on bytes; none of them touches the store, allocates or throws.
 #pragma once
 
-#include <bit>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
 namespace ruk {
@@ -34,33 +31,11 @@ inline SubFields prepareSubFields(std::string_view data) noexcept {
 }
 
 // The first ';' or ':' in [p, end), or end: where a sub-field of prepared data ends.
-inline const char* findSeparatorPlainly(const char* p, const char* end) noexcept {
+inline const char* findSeparator(const char* p, const char* end) noexcept {
     while (p != end && *p != ';' && *p != ':') {
         ++p;
     }
     return p;
-}
-
-// findSeparatorPlainly, eight bytes at a time where eight remain: a byte loop's exit is
-// mispredicted on most sub-fields, whose lengths follow no pattern.
-inline const char* findSeparator(const char* p, const char* end) noexcept {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t ones = 0x0101010101010101u;
-        constexpr std::uint64_t highs = 0x8080808080808080u;
-        while (end - p >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p, sizeof w);
-            // ':' and ';' differ in their lowest bit only: a byte of either becomes zero here.
-            w = (w | ones) ^ (ones * ';');
-            // The lowest set high bit marks the first zero byte.
-            const std::uint64_t zero = (w - ones) & ~w & highs;
-            if (zero != 0) {
-                return p + std::countr_zero(zero) / 8;
-            }
-            p += 8;
-        }
-    }
-    return findSeparatorPlainly(p, end);
 }
 
 // GetField on prepared data: the next sub-field, viewing the data's bytes. Inline, as the

@@ -178,25 +178,6 @@ TEST(DealCell, ExactUntrimmedMatch) {
     EXPECT_EQ(dealCellOf(""), firstPlayerCell);
 }
 
-// The separator of sub-fields found eight bytes at a time, at every place in texts of every
-// length: where the plain search finds it.
-TEST(FindSeparator, AgreesWithThePlainSearch) {
-    for (std::size_t size = 0; size < 40; ++size) {
-        for (std::size_t at = 0; at <= size; ++at) {
-            for (const char separator : {';', ':', '<', '9'}) { // '<' and '9' separate nothing
-                std::string text(size, 'x');
-                if (at < size) {
-                    text[at] = separator;
-                }
-                const char* const begin = text.data();
-                const char* const end = begin + size;
-                ASSERT_EQ(findSeparator(begin, end), findSeparatorPlainly(begin, end))
-                    << '"' << text << '"';
-            }
-        }
-    }
-}
-
 // The view that the next sub-field names exactly, found where it starts: the view that GetField
 // and the plain comparison of viewNamed find, or none where they find none.
 TEST(NextViewExactly, AgreesWithTheNextSubField) {
