@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The native window ruk.exe next to ruk-report.exe on the same logs, both under wine: the time
 # from the chosen files to the report shown in Testo (the real window on a private X display),
-# and `ruk-report.exe -o` writing the same report, for logs that give about 100,000 and
-# 1,000,000 report lines (one series seen by its CK and NK players, the NK player's log going
+# and `ruk-report.exe -o` writing the same report, for logs that give about 100,000, 1,000,000
+# and 10,000,000 report lines (one series seen by its CK and NK players, the NK player's log going
 # astray in about 30% of the games). Warm cache, median of several runs; the window's runs are
 # repeated Opens in one process. Goals: the window at most 1.5 times ruk-report.exe's time; showing
 # the report with its marks and margin at most 1.2 times showing it without them. Then the time of
-# one key press in the middle of the report, with the marks following the edit and without.
+# one key press in the middle of the report, with the marks following the edit and without,
+# Return near the top, the first keys after an Open (a letter, Ctrl+End, Shift+F8 and F8 round the
+# end), and the window's memory (its working set, as wine counts it) next to the report's size.
+# Keys are timed in the window process's processor time (goal: at most 16 ms each).
 #
 # Usage: bash bench/win32_window_bench.sh [RUNS]
 # Needs python3, mingw-w64, wine, Xvfb and openbox (scripts/deps.sh); builds the preset
@@ -45,7 +48,7 @@ start_display "$work"
 # shellcheck source=bench/window_logs.sh
 . bench/window_logs.sh
 
-for size in 43 435; do
+for size in 43 435 1660-short; do
     window_logs "$size"
     out="$work/report$size.txt"
     times=()
@@ -56,6 +59,8 @@ for size in 43 435; do
     lines=$(wc -l <"$out")
     read -r window_t marked_t window_lines core_t fill_t letter_t letter_marked_t break_t \
         break_marked_t games disagreeing letter_top_t letter_end_t find_ms reload_t \
+        break_top_t first_letter_t first_end_t previous_round_t next_round_t \
+        report_bytes no_report open_peak opened session_peak session_now \
         < <("$wine" "$window_exe" "$runs" "${logs[@]}" |
         tr -d '\r')
     echo "$size MB of logs, $lines report lines (the window shows $window_lines)," \
@@ -76,4 +81,8 @@ for size in 43 435; do
     printf '  find of the last deal line from the start %.2f ms (goal: under 100 ms)\n' "$find_ms"
     printf '  F5, read again and shown with marks %.3f s (goal: no slower than Open, %.3f s)\n' \
         "$reload_t" "$marked_t"
+    print_first_keys "$break_top_t" "$first_letter_t" "$first_end_t" "$previous_round_t" \
+        "$next_round_t"
+    print_memory "$report_bytes" "$no_report" "$open_peak" "$opened" "$session_peak" \
+        "$session_now"
 done

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The window next to ruk-report on the same logs: the time from the chosen files to the report
 # shown in Testo (offscreen platform), and `ruk-report -o` writing the same report, for logs that
-# give about 100,000 and 1,000,000 report lines (one series seen by its CK and NK players, the NK
-# player misreading one move in about a third of the games). Warm cache, median of several runs;
+# give about 100,000, 1,000,000 and 10,000,000 report lines (one series seen by its CK and NK
+# players, the NK player misreading one move in about a third of the games). Warm cache, median of several runs;
 # the window's runs are repeated Opens in one process. Goals: the window at most 1.2
 # times ruk-report's time; showing the report with its marks and margin at most 1.2 times showing it
 # without them. Then the time of one key press in the middle of the report, with the marks
-# following the edit and without, and what judging the games costs without the window: the whole
-# report once, and again around one edited line. Last, a letter and a caret move at the end of ten
-# million lines, with a screen reader listening and without.
+# following the edit and without, Return near the top, the first keys after an Open (a letter,
+# Ctrl+End, Shift+F8 and F8 round the end), the window's memory next to the report's size, and
+# what judging the games costs without the window: the whole report once, and again around one
+# edited line. Keys are timed in processor time (goal: at most 16 ms each). Last, a letter and a
+# caret move at the end of ten million lines, with a screen reader listening and without.
 # Usage: bash bench/window_bench.sh [RUNS]     (needs python3, xvfb-run, dbus-run-session and
 # at-spi2-core; builds the release preset)
+# On two processors of their own: taskset -c 12,13 bash bench/window_bench.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
@@ -23,7 +26,7 @@ window_exe=build/release/ui/qt/ruk-window-bench
 # shellcheck source=bench/window_logs.sh
 . bench/window_logs.sh
 
-for size in 43 435; do
+for size in 43 435 1660-short; do
     window_logs "$size"
     out=$(mktemp /tmp/ruk-window-bench.XXXXXX)
     times=()
@@ -35,7 +38,8 @@ for size in 43 435; do
     rm -f "$out"
     read -r window_t marked_t window_lines core_t letter_t letter_marked_t break_t \
         break_marked_t games disagreeing judge_ms edit_us add_us letter_top_t letter_end_t \
-        find_ms reload_t \
+        find_ms reload_t break_top_t first_letter_t first_end_t previous_round_t next_round_t \
+        report_bytes no_report open_peak opened session_peak session_now \
         < <("$window_exe" "$runs" "${logs[@]}")
     echo "$size MB of logs, $lines report lines (window shows $window_lines)," \
         "$games games of which $disagreeing disagree:"
@@ -55,6 +59,10 @@ for size in 43 435; do
     printf '  find of the last deal line from the start %.2f ms (goal: under 100 ms)\n' "$find_ms"
     printf '  F5, read again and shown with marks %.3f s (goal: no slower than Open, %.3f s)\n' \
         "$reload_t" "$marked_t"
+    print_first_keys "$break_top_t" "$first_letter_t" "$first_end_t" "$previous_round_t" \
+        "$next_round_t"
+    print_memory "$report_bytes" "$no_report" "$open_peak" "$opened" "$session_peak" \
+        "$session_now"
     printf '  judging the report without the window: all of it %.1f ms; again around an edited' \
         "$judge_ms"
     printf ' line %.1f us, around an added line %.1f us\n' "$edit_us" "$add_us"

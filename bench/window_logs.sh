@@ -17,15 +17,39 @@ seconds() {
 # window_logs SIZE: sets $logs to the two logs (one series seen by its CK and NK players, the NK
 # player misreading one move in about a third of the games) of about SIZE MB in all, made once in
 # bench/data and read once so that the runs start from a warm cache. About 2,300 report lines per
-# MB of logs.
+# MB of logs. SIZE-short: the same of short games of short lines (gen_logs.py --short), about
+# 6,000 report lines per MB of logs.
 window_logs() {
-    local dir="bench/data/window$1-astray"
+    local dir="bench/data/window$1-astray" size=${1%-short} kind=()
+    [ "$size" = "$1" ] || kind=(--short)
     if [ ! -f "$dir/done" ]; then
         echo "generating $dir ..."
-        python3 bench/gen_logs.py --out "$dir" --files 2 --total-mb "$1" --seed 3 \
-            --disagree 0.3 >/dev/null
+        python3 bench/gen_logs.py --out "$dir" --files 2 --total-mb "$size" --seed 3 \
+            --disagree 0.3 "${kind[@]}" >/dev/null
         touch "$dir/done"
     fi
     logs=("$dir"/*.log)
     cat "${logs[@]}" >/dev/null
+}
+
+# print_memory BYTES NO_REPORT OPEN_PEAK OPENED SESSION_PEAK SESSION_NOW: the window's memory
+# next to the report's BYTES, less what it held with no report.
+print_memory() {
+    local bytes=$1 none=$2
+    printf '  memory, the report %.1f MB; the window with no report %.1f MB; less that:\n' \
+        "$(echo "$bytes / 1000000" | bc -l)" "$(echo "$none / 1000000" | bc -l)"
+    printf '    peak while opening %.1f MB (%.2f x the report; goal: at most 2.5)\n' \
+        "$(echo "($3 - $none) / 1000000" | bc -l)" "$(echo "($3 - $none) / $bytes" | bc -l)"
+    printf '    right after opening %.1f MB (%.2f x; goal: at most 1.5)\n' \
+        "$(echo "($4 - $none) / 1000000" | bc -l)" "$(echo "($4 - $none) / $bytes" | bc -l)"
+    printf '    after the keys, find and F5: peak %.1f MB (%.2f x), now %.1f MB (%.2f x)\n' \
+        "$(echo "($5 - $none) / 1000000" | bc -l)" "$(echo "($5 - $none) / $bytes" | bc -l)" \
+        "$(echo "($6 - $none) / 1000000" | bc -l)" "$(echo "($6 - $none) / $bytes" | bc -l)"
+}
+
+# print_first_keys BREAK_TOP LETTER END PREVIOUS NEXT: the keys timed once after an Open.
+print_first_keys() {
+    printf '  Return near the top %.2f ms; after an Open, the first letter %.2f ms, the first' "$1" "$2"
+    printf ' Ctrl+End %.2f ms,\n    Shift+F8 round to the last game %.2f ms, F8 round to the' "$3" "$4"
+    printf ' first %.2f ms (goal: every key at most 16 ms)\n' "$5"
 }

@@ -1,15 +1,25 @@
-// What both windows' benchmarks time the same way, with no toolkit: a stopwatch, medians, and
-// find and F5 on the report shown. Each benchmark hands in how its window paints and runs its
-// messages.
+// What both windows' benchmarks time the same way, with no toolkit: stopwatches of wall and
+// processor time, medians, the process's memory, and find and F5 on the report shown. Each
+// benchmark hands in how its window paints and runs its messages.
 #pragma once
 
 #include "ui/form.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <psapi.h>
+#else
+#include <ctime>
+#include <fstream>
+#endif
 
 namespace ruk::ui::bench {
 
@@ -19,9 +29,67 @@ inline double seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The processor time the whole process has taken so far (user and system, all its threads).
+inline double processorSeconds() {
+#ifdef _WIN32
+    FILETIME created;
+    FILETIME ended;
+    FILETIME kernel;
+    FILETIME user;
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+    const auto ticks = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
+                                   t.dwLowDateTime);
+    };
+    return (ticks(kernel) + ticks(user)) / 1e7;
+#else
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+#endif
+}
+
+// The processor milliseconds of `work`: what the goals of a key are set in (a window's painting
+// done by a display server elsewhere is not counted).
+inline double processorMilliseconds(const std::function<void()>& work) {
+    const double start = processorSeconds();
+    work();
+    return 1000 * (processorSeconds() - start);
+}
+
 inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The process's memory: what it holds now and the most it has held (resident set, or working set
+// on Windows), in bytes.
+struct Memory {
+    double now = 0;
+    double peak = 0;
+};
+
+inline Memory memory() {
+    Memory m;
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) {
+        m.now = static_cast<double>(counters.WorkingSetSize);
+        m.peak = static_cast<double>(counters.PeakWorkingSetSize);
+    }
+#else
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        double kb = 0;
+        if (key == "VmRSS:" && status >> kb) {
+            m.now = kb * 1024;
+        } else if (key == "VmHWM:" && status >> kb) {
+            m.peak = kb * 1024;
+        }
+    }
+#endif
+    return m;
 }
 
 struct FindAndReload {
@@ -39,7 +107,7 @@ inline FindAndReload timeFindAndReload(Form& form, int runs, const std::function
     std::vector<double> reloads;
     for (int run = 0; run < runs; ++run) {
         editor.GotoPos(0);
-        finds.push_back(1000 * seconds([&] { form.find({lastDeal, true, true}); }));
+        finds.push_back(processorMilliseconds([&] { form.find({lastDeal, true, true}); }));
         reloads.push_back(seconds([&] {
             form.reload();
             paint();
@@ -47,6 +115,50 @@ inline FindAndReload timeFindAndReload(Form& form, int runs, const std::function
         pump();
     }
     return {median(finds), median(reloads)};
+}
+
+// What the benchmarks time once after each Open, in processor milliseconds: the first letter
+// typed (where the caret is after Open, the report's start), the first Ctrl+End, and then
+// Shift+F8 from the start round to the last disagreeing game and F8 from there round to the first.
+struct FirstKeys {
+    std::vector<double> letter;
+    std::vector<double> end;
+    std::vector<double> previousRound;
+    std::vector<double> nextRound;
+};
+
+// Times the first keys of FirstKeys on the report just opened and adds them to `keys`: `type`
+// types a letter, `controlEnd` presses Ctrl+End, each followed by `paint`.
+inline void timeFirstKeys(Form& form, FirstKeys& keys, const std::function<void()>& type,
+                          const std::function<void()>& controlEnd,
+                          const std::function<void()>& paint, const std::function<void()>& pump) {
+    Editor& editor = form.editor();
+    keys.letter.push_back(processorMilliseconds([&] {
+        type();
+        paint();
+    }));
+    editor.Undo();
+    pump();
+    keys.end.push_back(processorMilliseconds([&] {
+        controlEnd();
+        paint();
+    }));
+    editor.GotoPos(0);
+    paint();
+    pump();
+    keys.previousRound.push_back(processorMilliseconds([&] {
+        form.run([&] { form.perform(Command::previousDisagreement); });
+        paint();
+    }));
+    pump();
+    keys.nextRound.push_back(processorMilliseconds([&] {
+        form.run([&] { form.perform(Command::nextDisagreement); });
+        paint();
+    }));
+    pump();
+    editor.GotoPos(0);
+    paint();
+    pump();
 }
 
 } // namespace ruk::ui::bench

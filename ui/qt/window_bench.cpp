@@ -1,7 +1,8 @@
 // Time from the logs chosen in the Open dialog to the report shown in the window, on Qt's
 // offscreen platform: the run, the report, filling Testo and painting it once; with the marks of
 // disagreeing games and the margin, and without them. Then what one key press costs in the middle
-// of that report, at its top, middle and end, with the marks following the edit and without.
+// of that report, at its top, middle and end, with the marks following the edit and without; the
+// first keys after an Open; and the process's memory next to the report's size.
 // Usage: ruk-window-bench RUNS LOG...
 // Prints one line: the median seconds of the window without marks and with them, the report's
 // line count, the median seconds of the analysis and report alone, the median milliseconds of a
@@ -9,8 +10,13 @@
 // of games and the number of disagreeing games; then, without the window, the milliseconds of
 // judging the whole report and the microseconds of judging it again around an edited line and
 // around an added line; the median milliseconds of a marked letter at the top and at the end of
-// the report; last, the median milliseconds of finding the last deal line from the start, and the
-// median seconds of F5 (the report read again and shown, marked).
+// the report; the median milliseconds of finding the last deal line from the start, and the
+// median seconds of F5 (the report read again and shown, marked); the median milliseconds of a
+// marked line break near the top, and of the first keys after an Open (ui/bench_timing.h: a
+// letter, Ctrl+End, Shift+F8 and F8 round the end); last, the report's bytes, and the process's
+// memory in bytes: with the window up and no report, at its peak while the first report was
+// opened, right after that, and at its peak and now at the end of the whole run.
+// Every key is timed in processor milliseconds.
 //
 // ruk-window-bench --screen-reader LOG... (and --no-screen-reader): a letter and a caret move at
 // the end of ten million lines, with a screen reader listening (and without): keysAtTenMillion.
@@ -38,7 +44,17 @@
 namespace {
 
 using ruk::ui::bench::median;
+using ruk::ui::bench::processorMilliseconds;
 using ruk::ui::bench::seconds;
+
+void sendKey(ScintillaEditBase& testo, int key, Qt::KeyboardModifiers modifiers,
+             const QString& text) {
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(&testo, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(&testo, &up);
+    QApplication::processEvents();
+}
 
 // The median milliseconds of `presses` presses of `key` (with `text`) at `where` (0 the top, 1
 // the end) of the report, each until the window has drawn it; each press is undone afterwards,
@@ -54,14 +70,10 @@ double keyMilliseconds(ruk::TForm1& form, int key, const QString& text, int pres
         editor.GotoLine(first + press * 7);
         testo.viewport()->repaint();
         QApplication::processEvents();
-        times.push_back(1000 * seconds([&] {
-                            QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-                            QApplication::sendEvent(&testo, &down);
-                            QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-                            QApplication::sendEvent(&testo, &up);
-                            QApplication::processEvents();
-                            testo.viewport()->repaint();
-                        }));
+        times.push_back(processorMilliseconds([&] {
+            sendKey(testo, key, Qt::NoModifier, text);
+            testo.viewport()->repaint();
+        }));
         editor.Undo();
     }
     QApplication::processEvents();
@@ -242,26 +254,44 @@ int main(int argc, char** argv) {
     if (atTenMillion) {
         return keysAtTenMillion(form, logs, screenReader);
     }
+    const ruk::ui::bench::Memory noReport = ruk::ui::bench::memory();
 
-    // Marked and unmarked runs take turns, so that both see the same state of the machine.
-    const auto open = [&form] {
+    // Marked and unmarked runs take turns, so that both see the same state of the machine. The
+    // first keys are timed after each marked Open.
+    const auto paint = [&form] { form.Testo->viewport()->repaint(); };
+    const auto open = [&form, &paint] {
         form.FileOpen->trigger();
-        form.Testo->viewport()->repaint();
+        paint();
     };
+    ScintillaEditBase& testo = *form.Testo;
     std::vector<double> unmarked;
     std::vector<double> marked;
+    ruk::ui::bench::FirstKeys firstKeys;
+    ruk::ui::bench::Memory opened;
     for (int run = 0; run < runs && !failed; ++run) {
-        form.form().marks().setEnabled(false);
-        unmarked.push_back(seconds(open));
-        QApplication::processEvents();
         form.form().marks().setEnabled(true);
         marked.push_back(seconds(open));
         QApplication::processEvents();
+        if (run == 0) {
+            opened = ruk::ui::bench::memory();
+        }
+        ruk::ui::bench::timeFirstKeys(
+            form.form(), firstKeys,
+            [&] { sendKey(testo, Qt::Key_P, Qt::NoModifier, QStringLiteral("P")); },
+            [&] { sendKey(testo, Qt::Key_End, Qt::ControlModifier, QString()); }, paint,
+            [] { QApplication::processEvents(); });
+        form.form().marks().setEnabled(false);
+        unmarked.push_back(seconds(open));
+        QApplication::processEvents();
     }
+    const auto reportBytes = static_cast<double>(form.form().editor().Length());
     if (failed) {
         return 1;
     }
     const long lines = static_cast<long>(form.form().editor().LineCount() - 1);
+    form.form().marks().setEnabled(true);
+    open();
+    QApplication::processEvents();
     const ruk::ReportBlocks& blocks = form.form().marks().marks().blocks();
     const std::size_t games = blocks.blocks().size();
     const auto disagreeing = static_cast<std::size_t>(
@@ -274,6 +304,7 @@ int main(int argc, char** argv) {
     const double breakMarked = keyMilliseconds(form, Qt::Key_Return, QStringLiteral("\r"), presses);
     const double letterTop = keyMilliseconds(form, Qt::Key_P, QStringLiteral("P"), presses, 0);
     const double letterEnd = keyMilliseconds(form, Qt::Key_P, QStringLiteral("P"), presses, 1);
+    const double breakTop = keyMilliseconds(form, Qt::Key_Return, QStringLiteral("\r"), presses, 0);
     form.form().marks().setEnabled(false);
     open();
     const double letterUnmarked = keyMilliseconds(form, Qt::Key_P, QStringLiteral("P"), presses);
@@ -287,6 +318,7 @@ int main(int argc, char** argv) {
     const ruk::ui::bench::FindAndReload findAndReload = ruk::ui::bench::timeFindAndReload(
         form.form(), runs, [&] { form.Testo->viewport()->repaint(); },
         [] { QApplication::processEvents(); });
+    const ruk::ui::bench::Memory atEnd = ruk::ui::bench::memory();
 
     // The same analysis and report without the window.
     const std::vector<std::string>& paths = logs;
@@ -299,10 +331,13 @@ int main(int argc, char** argv) {
     double edited = 0;
     double added = 0;
     judgingTimes(report, paths.size(), runs, whole, edited, added);
-    std::printf(
-        "%.3f %.3f %ld %.3f %.2f %.2f %.2f %.2f %zu %zu %.1f %.1f %.1f %.2f %.2f %.2f %.3f\n",
-        median(unmarked), median(marked), lines, median(core), letterUnmarked, letterMarked,
-        breakUnmarked, breakMarked, games, disagreeing, whole, edited, added, letterTop, letterEnd,
-        findAndReload.findMilliseconds, findAndReload.reloadSeconds);
+    std::printf("%.3f %.3f %ld %.3f %.2f %.2f %.2f %.2f %zu %zu %.1f %.1f %.1f %.2f %.2f %.2f %.3f "
+                "%.2f %.2f %.2f %.2f %.2f %.0f %.0f %.0f %.0f %.0f %.0f\n",
+                median(unmarked), median(marked), lines, median(core), letterUnmarked, letterMarked,
+                breakUnmarked, breakMarked, games, disagreeing, whole, edited, added, letterTop,
+                letterEnd, findAndReload.findMilliseconds, findAndReload.reloadSeconds, breakTop,
+                median(firstKeys.letter), median(firstKeys.end), median(firstKeys.previousRound),
+                median(firstKeys.nextRound), reportBytes, noReport.now, opened.peak, opened.now,
+                atEnd.peak, atEnd.now);
     return 0;
 }

@@ -1,15 +1,20 @@
 // Time from the logs chosen in the Open dialog to the report shown in the native window: the
 // run, the report, filling Testo and painting it once; with the marks of disagreeing games and
 // the margin, and without them. Then what one key press costs at the top, in the middle and at
-// the end of that report, with the marks following the edit and without. A Windows program; run
-// it with wine.
+// the end of that report, with the marks following the edit and without; the first keys after an
+// Open; and the process's memory next to the report's size. A Windows program; run it with wine.
 // Usage: ruk-win32-window-bench RUNS LOG...
 // Prints one line: the median seconds of the window without marks and with them, the line count
 // Testo shows, the median seconds of the analysis and report alone, and of filling Testo with the
 // finished report alone (unmarked); the median milliseconds of a typed letter without marks and
 // with them, the same for a line break; the number of games and of disagreeing games; the median
 // milliseconds of a marked letter at the top and at the end; the median milliseconds of finding
-// the last deal line from the start, and the median seconds of F5 (read again and shown, marked).
+// the last deal line from the start, and the median seconds of F5 (read again and shown, marked);
+// the median milliseconds of a marked line break near the top, and of the first keys after an
+// Open (ui/bench_timing.h: a letter, Ctrl+End, Shift+F8 and F8 round the end); last, the report's
+// bytes, and the process's memory in bytes (its working set): with the window up and no report,
+// at its peak while the first report was opened, right after that, and at its peak and now after
+// find and F5. Every key is timed in processor milliseconds.
 #include "app/commands.h"
 #include "report/blocks.h"
 #include "report/report.h"
@@ -29,6 +34,7 @@
 namespace {
 
 using ruk::ui::bench::median;
+using ruk::ui::bench::processorMilliseconds;
 using ruk::ui::bench::seconds;
 
 void pump() {
@@ -56,19 +62,32 @@ double keyMilliseconds(ruk::win32::TForm1& form, wchar_t typed, int presses, dou
         editor.GotoLine(first + press * 7);
         paintNow(form);
         pump();
-        times.push_back(1000 * seconds([&] {
-                            if (typed == L'\r') {
-                                SendMessageW(testo, WM_KEYDOWN, VK_RETURN, 1);
-                            } else {
-                                SendMessageW(testo, WM_CHAR, typed, 1);
-                            }
-                            pump();
-                            paintNow(form);
-                        }));
+        times.push_back(processorMilliseconds([&] {
+            if (typed == L'\r') {
+                SendMessageW(testo, WM_KEYDOWN, VK_RETURN, 1);
+            } else {
+                SendMessageW(testo, WM_CHAR, typed, 1);
+            }
+            pump();
+            paintNow(form);
+        }));
         editor.Undo();
         pump();
     }
     return median(times);
+}
+
+// Ctrl+End, as the keyboard gives it: the editor reads Ctrl's state from the thread's keyboard.
+void pressControlEnd(HWND testo) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    const BYTE control = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageW(testo, WM_KEYDOWN, VK_END, 1);
+    keys[VK_CONTROL] = control;
+    SetKeyboardState(keys);
+    pump();
 }
 
 } // namespace
@@ -97,8 +116,10 @@ int main(int argc, char** argv) {
     };
     form.show(SW_SHOWNORMAL);
     pump();
+    const ruk::ui::bench::Memory noReport = ruk::ui::bench::memory();
 
-    // Marked and unmarked runs take turns, so that both see the same state of the machine.
+    // Marked and unmarked runs take turns, so that both see the same state of the machine. The
+    // first keys are timed after each marked Open.
     const auto open = [&form] {
         SendMessageW(form.Handle, WM_COMMAND, MAKEWPARAM(ruk::win32::TForm1::FileOpen, 0), 0);
         paintNow(form);
@@ -107,22 +128,40 @@ int main(int argc, char** argv) {
         form.setOutput({});
         pump();
     };
+    const HWND testo = form.Testo.handle();
     std::vector<double> unmarked;
     std::vector<double> marked;
+    ruk::ui::bench::FirstKeys firstKeys;
+    ruk::ui::bench::Memory opened;
     for (int run = 0; run < runs && !failed; ++run) {
-        emptied();
-        form.form().marks().setEnabled(false);
-        unmarked.push_back(seconds(open));
-        pump();
         emptied();
         form.form().marks().setEnabled(true);
         marked.push_back(seconds(open));
+        pump();
+        if (run == 0) {
+            opened = ruk::ui::bench::memory();
+        }
+        ruk::ui::bench::timeFirstKeys(
+            form.form(), firstKeys,
+            [&] {
+                SendMessageW(testo, WM_CHAR, L'P', 1);
+                pump();
+            },
+            [&] { pressControlEnd(testo); }, [&] { paintNow(form); }, [] { pump(); });
+        emptied();
+        form.form().marks().setEnabled(false);
+        unmarked.push_back(seconds(open));
         pump();
     }
     if (failed) {
         return 1;
     }
+    const auto reportBytes = static_cast<double>(form.editor().Length());
     const auto lines = form.editor().LineCount() - 1;
+    emptied();
+    form.form().marks().setEnabled(true);
+    open();
+    pump();
     const ruk::ReportBlocks& blocks = form.form().marks().marks().blocks();
     const std::size_t games = blocks.blocks().size();
     const auto disagreeing = static_cast<std::size_t>(
@@ -135,6 +174,7 @@ int main(int argc, char** argv) {
     const double breakMarked = keyMilliseconds(form, L'\r', presses);
     const double letterTop = keyMilliseconds(form, L'P', presses, 0);
     const double letterEnd = keyMilliseconds(form, L'P', presses, 1);
+    const double breakTop = keyMilliseconds(form, L'\r', presses, 0);
     emptied();
     form.form().marks().setEnabled(false);
     open();
@@ -148,6 +188,7 @@ int main(int argc, char** argv) {
     pump();
     const ruk::ui::bench::FindAndReload findAndReload = ruk::ui::bench::timeFindAndReload(
         form.form(), runs, [&] { paintNow(form); }, [] { pump(); });
+    const ruk::ui::bench::Memory atEnd = ruk::ui::bench::memory();
 
     // The analysis and report alone, and filling Testo with the finished report alone.
     std::vector<double> core;
@@ -162,10 +203,13 @@ int main(int argc, char** argv) {
         }));
         pump();
     }
-    std::printf("%.3f %.3f %ld %.3f %.3f %.2f %.2f %.2f %.2f %zu %zu %.2f %.2f %.2f %.3f\n",
+    std::printf("%.3f %.3f %ld %.3f %.3f %.2f %.2f %.2f %.2f %zu %zu %.2f %.2f %.2f %.3f %.2f "
+                "%.2f %.2f %.2f %.2f %.0f %.0f %.0f %.0f %.0f %.0f\n",
                 median(unmarked), median(marked), static_cast<long>(lines), median(core),
                 median(fill), letterUnmarked, letterMarked, breakUnmarked, breakMarked, games,
                 disagreeing, letterTop, letterEnd, findAndReload.findMilliseconds,
-                findAndReload.reloadSeconds);
+                findAndReload.reloadSeconds, breakTop, median(firstKeys.letter),
+                median(firstKeys.end), median(firstKeys.previousRound), median(firstKeys.nextRound),
+                reportBytes, noReport.now, opened.peak, opened.now, atEnd.peak, atEnd.now);
     return 0;
 }
