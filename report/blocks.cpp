@@ -2,13 +2,23 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace ruk {
 
 SplitLines::SplitLines(std::string_view text) : text_(text) {
-    // About one line per 25 bytes in a report; a guess that spares most regrowing.
-    starts_.reserve(text.size() / 16 + 1);
-    starts_.push_back(0);
+    if (text.size() <= std::numeric_limits<std::uint32_t>::max()) {
+        split(short_);
+    } else {
+        split(long_);
+    }
+}
+
+template <typename Offset> void SplitLines::split(std::vector<Offset>& starts) {
+    const std::string_view text = text_;
+    // About one line per 12 to 25 bytes in a report; a guess that spares most regrowing.
+    starts.reserve(text.size() / 12 + 1);
+    starts.push_back(0);
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* p = begin;
@@ -20,32 +30,33 @@ SplitLines::SplitLines(std::string_view text) : text_(text) {
         const auto* cr =
             static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
         while (cr != nullptr && cr + 1 < stop) { // lone CRs inside the line
-            starts_.push_back(static_cast<std::size_t>(cr + 1 - begin));
+            starts.push_back(static_cast<Offset>(cr + 1 - begin));
             cr = static_cast<const char*>(
                 std::memchr(cr + 1, '\r', static_cast<std::size_t>(stop - cr - 1)));
         }
         if (lf == nullptr) {
             if (cr != nullptr) { // a CR at the very end
-                starts_.push_back(text.size());
+                starts.push_back(static_cast<Offset>(text.size()));
             }
             break;
         }
-        starts_.push_back(static_cast<std::size_t>(lf + 1 - begin));
+        starts.push_back(static_cast<Offset>(lf + 1 - begin));
         p = lf + 1;
     }
+    count_ = starts.size();
 }
 
 std::string_view SplitLines::line(std::size_t index) const {
-    const std::size_t start = starts_[index];
-    std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] : text_.size();
+    const std::size_t from = start(index);
+    std::size_t end = index + 1 < count_ ? start(index + 1) : text_.size();
     // Take off the line break: LF, CR LF or CR.
-    if (end > start && text_[end - 1] == '\n') {
+    if (end > from && text_[end - 1] == '\n') {
         --end;
     }
-    if (end > start && text_[end - 1] == '\r' && index + 1 < starts_.size()) {
+    if (end > from && text_[end - 1] == '\r' && index + 1 < count_) {
         --end;
     }
-    return text_.substr(start, end - start);
+    return text_.substr(from, end - from);
 }
 
 bool ReportBlocks::startsBlock(const TextLines& text, std::size_t line) const {
@@ -59,40 +70,85 @@ ReportBlock ReportBlocks::judgeBlock(const TextLines& text, std::size_t line) co
     for (std::size_t file = 0; file < files_; ++file) {
         moveLines_.push_back(text.line(line + 2 + file));
     }
-    return {line, firstDifference(moveLines_)};
+    return {line, firstDifference(moveLines_) != noDifference};
+}
+
+std::size_t ReportBlocks::firstDifferenceOf(const TextLines& text, std::size_t index) const {
+    const std::size_t line = lineOf(index);
+    moveLines_.clear();
+    for (std::size_t file = 0; file < files_; ++file) {
+        moveLines_.push_back(text.line(line + 2 + file));
+    }
+    return firstDifference(moveLines_);
 }
 
 void ReportBlocks::judge(const TextLines& text, std::size_t files) {
+    clear();
     files_ = files;
-    blocks_.clear();
     moveLines_.reserve(files);
     if (files == 0) {
         return;
     }
     const std::size_t count = text.count();
+    blocks_.reserve(count / blockLines() + 1);
     for (std::size_t line = 0; line < count;) {
         if (startsBlock(text, line)) {
-            blocks_.push_back(judgeBlock(text, line));
+            const ReportBlock block = judgeBlock(text, line);
+            blocks_.push_back(kept(block));
+            disagreeing_ += block.disagrees ? 1 : 0;
             line += blockLines();
         } else {
             ++line;
         }
     }
+    step_ = {blocks_.size(), 0};
 }
 
 void ReportBlocks::clear() noexcept {
     files_ = 0;
-    blocks_.clear();
+    blocks_ = {}; // and its memory: the next report may be made meanwhile
+    step_ = {};
+    disagreeing_ = 0;
+}
+
+std::size_t ReportBlocks::firstFrom(std::size_t from, std::size_t line, bool after) const noexcept {
+    // Deal lines rise with the index, the blocks kept short included.
+    std::size_t low = from;
+    std::size_t high = blocks_.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        const std::size_t at = lineOf(middle);
+        if (after ? at <= line : at < line) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+void ReportBlocks::move(std::size_t from, Kept lines) noexcept {
+    // One step is kept: the blocks between it and `from` are moved now, so that the cost of an
+    // edit is the blocks between it and the one before, not all the blocks after it.
+    const std::size_t to = std::min(step_.from, blocks_.size());
+    if (from <= to) {
+        for (std::size_t i = from; i < to; ++i) {
+            blocks_[i] -= step_.lines << 1; // kept short of the step from now on
+        }
+    } else {
+        for (std::size_t i = to; i < from; ++i) {
+            blocks_[i] += step_.lines << 1; // no longer behind the step
+        }
+    }
+    step_ = {from, step_.lines + lines};
 }
 
 bool ReportBlocks::readingStoppedAt(std::size_t line) const noexcept {
-    const auto after =
-        std::upper_bound(blocks_.begin(), blocks_.end(), line,
-                         [](std::size_t l, const ReportBlock& block) { return l < block.line; });
-    if (after == blocks_.begin()) {
+    const std::size_t after = firstFrom(0, line, true);
+    if (after == 0) {
         return true;
     }
-    const std::size_t start = std::prev(after)->line;
+    const std::size_t start = lineOf(after - 1);
     return line == start || line >= start + blockLines();
 }
 
@@ -104,16 +160,14 @@ void ReportBlocks::edited(const TextLines& text, std::size_t first, std::size_t 
     const std::size_t span = blockLines();
     // Whether a line starts a block depends on it and the F + 2 lines after it. The blocks kept
     // as they are end before the edit, and so does all they read.
-    const auto keptEnd =
-        std::partition_point(blocks_.begin(), blocks_.end(), [&](const ReportBlock& block) {
-            return block.line + span - 1 < first;
-        });
-    const std::size_t keptUntil = keptEnd == blocks_.begin() ? 0 : std::prev(keptEnd)->line + span;
+    const std::size_t keptEnd = first >= span - 1 ? firstFrom(0, first - (span - 1), false) : 0;
+    const std::size_t keptUntil = keptEnd == 0 ? 0 : lineOf(keptEnd - 1) + span;
     // Read again from a line where the last reading stopped, early enough that a block reaching
     // into the edit starts after it.
     std::size_t line = std::max(keptUntil, first >= span ? first - span : 0);
 
-    std::vector<ReportBlock> found;
+    found_.clear();
+    std::size_t foundDisagreeing = 0;
     const std::size_t count = text.count();
     const std::size_t unchanged = first + added; // the first line after the edit
     std::size_t resumeOld = npos;                // where the last reading goes on unchanged
@@ -128,66 +182,75 @@ void ReportBlocks::edited(const TextLines& text, std::size_t first, std::size_t 
             }
         }
         if (startsBlock(text, line)) {
-            found.push_back(judgeBlock(text, line));
+            const ReportBlock block = judgeBlock(text, line);
+            found_.push_back(kept(block));
+            foundDisagreeing += block.disagrees ? 1 : 0;
             line += span;
         } else {
             ++line;
         }
     }
 
-    const auto resume = resumeOld == npos
-                            ? blocks_.end()
-                            : std::lower_bound(keptEnd, blocks_.end(), resumeOld,
-                                               [](const ReportBlock& block, std::size_t l) {
-                                                   return block.line < l;
-                                               });
-    if (added != removed) {
-        for (auto block = resume; block != blocks_.end(); ++block) {
-            block->line = block->line + added - removed;
-        }
+    const std::size_t resume =
+        resumeOld == npos ? blocks_.size() : firstFrom(keptEnd, resumeOld, false);
+    for (std::size_t i = keptEnd; i < resume; ++i) {
+        disagreeing_ -= (blocks_[i] & 1) != 0 ? 1 : 0;
     }
-    // The blocks found in place of those read again: copied over them, and only the surplus or
-    // the shortfall moves the blocks after them (an edit within a game moves none).
-    const auto replaced = static_cast<std::size_t>(resume - keptEnd);
-    const std::size_t kept = std::min(replaced, found.size());
-    const auto end = std::copy_n(found.begin(), kept, keptEnd);
-    if (found.size() > kept) {
-        blocks_.insert(end, found.begin() + static_cast<std::ptrdiff_t>(kept), found.end());
+    disagreeing_ += foundDisagreeing;
+    if (added != removed) {
+        move(resume, Kept{added} - Kept{removed});
     } else {
-        blocks_.erase(end, resume);
+        move(resume, 0);
+    }
+    // The blocks found in place of those read again, all before the step: copied over them, and
+    // only the surplus or the shortfall moves the blocks after them (an edit within a game moves
+    // none).
+    const std::size_t replaced = resume - keptEnd;
+    const std::size_t kept = std::min(replaced, found_.size());
+    std::copy_n(found_.begin(), kept, blocks_.begin() + static_cast<std::ptrdiff_t>(keptEnd));
+    const auto end = blocks_.begin() + static_cast<std::ptrdiff_t>(keptEnd + kept);
+    if (found_.size() > kept) {
+        blocks_.insert(end, found_.begin() + static_cast<std::ptrdiff_t>(kept), found_.end());
+        step_.from += found_.size() - kept;
+    } else {
+        blocks_.erase(end, end + static_cast<std::ptrdiff_t>(replaced - kept));
+        step_.from -= replaced - kept;
     }
 }
 
 std::size_t ReportBlocks::blockAt(std::size_t line) const noexcept {
-    const auto after =
-        std::upper_bound(blocks_.begin(), blocks_.end(), line,
-                         [](std::size_t l, const ReportBlock& block) { return l < block.line; });
-    if (after == blocks_.begin()) {
+    const std::size_t after = firstFrom(0, line, true);
+    if (after == 0) {
         return npos;
     }
-    const auto block = std::prev(after);
-    return line < block->line + blockLines() ? static_cast<std::size_t>(block - blocks_.begin())
-                                             : npos;
+    return line < lineOf(after - 1) + blockLines() ? after - 1 : npos;
 }
 
 std::size_t ReportBlocks::nextDisagreeing(std::size_t line) const noexcept {
-    auto block = std::upper_bound(blocks_.begin(), blocks_.end(), line,
-                                  [](std::size_t l, const ReportBlock& b) { return l < b.line; });
-    block = std::find_if(block, blocks_.end(), [](const ReportBlock& b) { return b.disagrees(); });
-    return block == blocks_.end() ? npos : static_cast<std::size_t>(block - blocks_.begin());
-}
-
-std::size_t ReportBlocks::previousDisagreeing(std::size_t line) const noexcept {
-    const auto before =
-        std::lower_bound(blocks_.begin(), blocks_.end(), line,
-                         [](const ReportBlock& b, std::size_t l) { return b.line < l; });
-    for (auto block = before; block != blocks_.begin();) {
-        --block;
-        if (block->disagrees()) {
-            return static_cast<std::size_t>(block - blocks_.begin());
+    for (std::size_t i = firstFrom(0, line, true); i < blocks_.size(); ++i) {
+        if ((blocks_[i] & 1) != 0) {
+            return i;
         }
     }
     return npos;
+}
+
+std::size_t ReportBlocks::previousDisagreeing(std::size_t line) const noexcept {
+    for (std::size_t i = firstFrom(0, line, false); i > 0; --i) {
+        if ((blocks_[i - 1] & 1) != 0) {
+            return i - 1;
+        }
+    }
+    return npos;
+}
+
+std::size_t ReportBlocks::disagreeingBefore(std::size_t index) const noexcept {
+    const auto disagrees = [](Kept block) { return (block & 1) != 0; };
+    const auto middle = blocks_.begin() + static_cast<std::ptrdiff_t>(index);
+    if (index <= blocks_.size() / 2) {
+        return static_cast<std::size_t>(std::count_if(blocks_.begin(), middle, disagrees));
+    }
+    return disagreeing_ - static_cast<std::size_t>(std::count_if(middle, blocks_.end(), disagrees));
 }
 
 } // namespace ruk

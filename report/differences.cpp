@@ -104,17 +104,18 @@ std::string differences(std::string_view report, std::size_t files) {
         const auto end = std::to_chars(number, number + sizeof number, value).ptr;
         out.append(number, end);
     };
-    for (const ReportBlock& block : blocks.blocks()) {
+    for (std::size_t index = 0; index < blocks.count(); ++index) {
         ++game;
-        if (!block.disagrees()) {
+        const ReportBlock block = blocks.block(index);
+        if (!block.disagrees) {
             continue;
         }
+        const std::size_t first = blocks.firstDifferenceOf(lines, index);
         appendNumber(game);
         out += '\t';
-        appendNumber(block.firstDifference + 1);
+        appendNumber(first + 1);
         for (std::size_t file = 0; file < files; ++file) {
-            const std::string_view move =
-                moveAt(lines.line(block.line + 2 + file), block.firstDifference);
+            const std::string_view move = moveAt(lines.line(block.line + 2 + file), first);
             out += '\t';
             out += move.empty() ? std::string_view("-") : move;
         }

@@ -11,13 +11,18 @@
 namespace ruk {
 namespace {
 
-// Blocks as (deal line, first difference) pairs, easy to compare and print.
+// Blocks as (deal line, first difference) pairs, easy to compare and print; a block that
+// disagrees with no difference found, or the other way round, shows as no block at all.
 using Found = std::vector<std::pair<std::size_t, std::size_t>>;
 
-Found found(const ReportBlocks& blocks) {
+Found found(const ReportBlocks& blocks, const TextLines& text) {
     Found out;
-    for (const ReportBlock& block : blocks.blocks()) {
-        out.emplace_back(block.line, block.firstDifference);
+    for (std::size_t index = 0; index < blocks.count(); ++index) {
+        const ReportBlock block = blocks.block(index);
+        const std::size_t first = blocks.firstDifferenceOf(text, index);
+        if (block.disagrees == (first != noDifference)) {
+            out.emplace_back(block.line, first);
+        }
     }
     return out;
 }
@@ -70,9 +75,10 @@ class FindBlocks : public ::testing::TestWithParam<BlocksCase> {};
 TEST_P(FindBlocks, InTextAsItStands) {
     const BlocksCase& c = GetParam();
     const std::string text = joined(c.lines);
+    const SplitLines lines(text);
     ReportBlocks blocks;
-    blocks.judge(SplitLines(text), c.files);
-    EXPECT_EQ(found(blocks), c.blocks);
+    blocks.judge(lines, c.files);
+    EXPECT_EQ(found(blocks, lines), c.blocks);
 }
 
 // A deal line as the report writes it, and one whose row was never filled.
@@ -118,18 +124,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FindBlocks, OtherLineBreaks) {
+    const SplitLines lines("d   NK\n\nP\nU\n\rd   NK\r\rP\rP\r\r");
     ReportBlocks blocks;
-    blocks.judge(SplitLines("d   NK\n\nP\nU\n\rd   NK\r\rP\rP\r\r"), 2);
-    EXPECT_EQ(found(blocks), (Found{{0, 0}, {5, agree}}));
+    blocks.judge(lines, 2);
+    EXPECT_EQ(found(blocks, lines), (Found{{0, 0}, {5, agree}}));
 }
 
 TEST(ReportBlocks, FindsTheBlockOfALineAndTheNextAndPreviousDisagreement) {
     // Blocks at lines 0 (agrees), 5 (disagrees), 10 (agrees), 15 (disagrees); then a note.
     const std::string text = joined({deal, "",  "P", "P", "",   deal, "",   "P", "U", "",    deal,
                                      "",   "T", "T", "",  deal, "",   "NK", "N", "",  "note"});
+    const SplitLines lines(text);
     ReportBlocks blocks;
-    blocks.judge(SplitLines(text), 2);
-    ASSERT_EQ(found(blocks), (Found{{0, agree}, {5, 0}, {10, agree}, {15, 0}}));
+    blocks.judge(lines, 2);
+    ASSERT_EQ(found(blocks, lines), (Found{{0, agree}, {5, 0}, {10, agree}, {15, 0}}));
     const auto npos = ReportBlocks::npos;
     EXPECT_EQ(blocks.blockAt(0), 0u);
     EXPECT_EQ(blocks.blockAt(4), 0u);
@@ -142,6 +150,13 @@ TEST(ReportBlocks, FindsTheBlockOfALineAndTheNextAndPreviousDisagreement) {
     EXPECT_EQ(blocks.previousDisagreeing(20), 3u);
     EXPECT_EQ(blocks.previousDisagreeing(15), 1u);
     EXPECT_EQ(blocks.previousDisagreeing(5), npos);
+    EXPECT_EQ(blocks.disagreeing(), 2u);
+    EXPECT_EQ(blocks.blocksBefore(5), 1u);
+    EXPECT_EQ(blocks.blocksBefore(6), 2u);
+    for (const auto& [index, before] :
+         {std::pair{0u, 0u}, {1u, 0u}, {2u, 1u}, {3u, 1u}, {4u, 2u}}) {
+        EXPECT_EQ(blocks.disagreeingBefore(index), before) << index;
+    }
 }
 
 // The lines of a text held as separate strings, edited line by line.
@@ -153,7 +168,7 @@ public:
 };
 
 // After any series of edits, judging again around each edit finds what judging the whole text
-// finds.
+// finds, and every lookup answers as it does there: the blocks after an edit are moved lazily.
 TEST(ReportBlocks, JudgingAroundAnEditEqualsJudgingTheWholeText) {
     const std::vector<std::string> pieces = {"", "", "", "P", "PU", "PT", "NK", "N", "d   CK"};
     for (const std::size_t files : {1u, 2u, 3u}) {
@@ -189,8 +204,19 @@ TEST(ReportBlocks, JudgingAroundAnEditEqualsJudgingTheWholeText) {
 
             ReportBlocks whole;
             whole.judge(text, files);
-            ASSERT_EQ(found(blocks), found(whole)) << files << " logs, edit " << edit << ": lines "
-                                                   << first << ", -" << removed << " +" << added;
+            ASSERT_EQ(found(blocks, text), found(whole, text))
+                << files << " logs, edit " << edit << ": lines " << first << ", -" << removed
+                << " +" << added;
+            ASSERT_EQ(blocks.disagreeing(), whole.disagreeing());
+            for (std::size_t line = 0; line <= text.lines.size(); ++line) {
+                ASSERT_EQ(blocks.blockAt(line), whole.blockAt(line)) << edit << ", line " << line;
+                ASSERT_EQ(blocks.nextDisagreeing(line), whole.nextDisagreeing(line)) << line;
+                ASSERT_EQ(blocks.previousDisagreeing(line), whole.previousDisagreeing(line));
+                ASSERT_EQ(blocks.blocksBefore(line), whole.blocksBefore(line)) << line;
+            }
+            for (std::size_t index = 0; index <= blocks.count(); ++index) {
+                ASSERT_EQ(blocks.disagreeingBefore(index), whole.disagreeingBefore(index));
+            }
         }
     }
 }

@@ -251,7 +251,8 @@ void Form::goToGame() {
     if (!number || *number < 1 || static_cast<unsigned long long>(*number) > games) {
         return;
     }
-    const std::size_t dealLine = marks_.marks().blocks().blocks()[*number - 1].line;
+    const std::size_t dealLine =
+        marks_.marks().blocks().block(static_cast<std::size_t>(*number - 1)).line;
     showInUpperThird(editor_, static_cast<Line>(dealLine));
 }
 
@@ -303,14 +304,14 @@ void Form::reload() {
     const Line firstVisible = editor_.FirstVisibleLine();
     const std::size_t game = marks_.marks().gameAt(line);
     const std::size_t withinGame =
-        game == ReportMarks::npos ? 0 : line - marks_.marks().blocks().blocks()[game].line;
+        game == ReportMarks::npos ? 0 : line - marks_.marks().blocks().block(game).line;
 
     const std::vector<std::string> logs = lastLogs_;
     openLogs(logs);
 
     std::size_t target = line;
     if (game != ReportMarks::npos && game < marks_.marks().games()) {
-        target = marks_.marks().blocks().blocks()[game].line + withinGame;
+        target = marks_.marks().blocks().block(game).line + withinGame;
     }
     const Line lastLine = editor_.LineCount() - 1;
     const Line to = std::min(static_cast<Line>(target), lastLine);

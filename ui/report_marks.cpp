@@ -23,14 +23,14 @@ ReportMarks::Line ReportMarks::line(const TextLines& text, std::size_t index) co
     if (block == npos) {
         return shown;
     }
-    const ReportBlock& game = blocks_.blocks()[block];
+    const ReportBlock game = blocks_.block(block);
     const std::size_t offset = index - game.line;
     if (offset == 0) {
         shown.kind = LineKind::deal;
     } else if (offset >= 2 && offset < 2 + blocks_.files()) {
         shown.kind = LineKind::move;
         shown.log = offset - 2;
-        if (game.disagrees()) {
+        if (game.disagrees) {
             moveLines_.clear();
             for (std::size_t log = 0; log < blocks_.files(); ++log) {
                 moveLines_.push_back(text.line(game.line + 2 + log));
@@ -73,37 +73,30 @@ std::string ReportMarks::marginText(const Line& line) const {
 
 std::size_t ReportMarks::nextDisagreement(std::size_t caretLine) const noexcept {
     std::size_t block = blocks_.nextDisagreeing(caretLine);
-    if (block == npos && !blocks_.blocks().empty()) {
+    if (block == npos && blocks_.count() > 0) {
         // Round to the first: the first disagreeing game from the first deal line on.
-        const std::size_t firstDeal = blocks_.blocks().front().line;
-        block = blocks_.blocks().front().disagrees() ? 0 : blocks_.nextDisagreeing(firstDeal);
+        const ReportBlock first = blocks_.block(0);
+        block = first.disagrees ? 0 : blocks_.nextDisagreeing(first.line);
     }
-    return block == npos ? npos : blocks_.blocks()[block].line;
+    return block == npos ? npos : blocks_.block(block).line;
 }
 
 std::size_t ReportMarks::previousDisagreement(std::size_t caretLine) const noexcept {
     const std::size_t current = blocks_.blockAt(caretLine);
-    const std::size_t from = current == npos ? caretLine : blocks_.blocks()[current].line;
+    const std::size_t from = current == npos ? caretLine : blocks_.block(current).line;
     std::size_t block = blocks_.previousDisagreeing(from);
     if (block == npos) {
         block = blocks_.previousDisagreeing(npos); // round to the last
     }
-    return block == npos ? npos : blocks_.blocks()[block].line;
+    return block == npos ? npos : blocks_.block(block).line;
 }
 
 std::size_t ReportMarks::disagreeingGames() const noexcept {
-    const auto blocks = blocks_.blocks();
-    return static_cast<std::size_t>(std::count_if(
-        blocks.begin(), blocks.end(), [](const ReportBlock& block) { return block.disagrees(); }));
+    return blocks_.disagreeing();
 }
 
 std::size_t ReportMarks::disagreementIndex(std::size_t dealLine) const noexcept {
-    const auto blocks = blocks_.blocks();
-    const auto end = std::lower_bound(
-        blocks.begin(), blocks.end(), dealLine,
-        [](const ReportBlock& block, std::size_t line) { return block.line < line; });
-    return static_cast<std::size_t>(std::count_if(
-        blocks.begin(), end, [](const ReportBlock& block) { return block.disagrees(); }));
+    return blocks_.disagreeingBefore(blocks_.blocksBefore(dealLine));
 }
 
 } // namespace ruk

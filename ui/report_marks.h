@@ -57,7 +57,7 @@ public:
     // The index of the game (from 0) whose block holds `line`, or npos.
     std::size_t gameAt(std::size_t line) const noexcept { return blocks_.blockAt(line); }
     // The number of disagreeing games, and the place (from 0) among them of the disagreeing game
-    // whose deal line is `dealLine`. O(games).
+    // whose deal line is `dealLine`, O(the games between it and the nearer end).
     std::size_t disagreeingGames() const noexcept;
     std::size_t disagreementIndex(std::size_t dealLine) const noexcept;
 
@@ -67,7 +67,7 @@ public:
 
     // The logs' names, and the number of games, to size the margin by.
     std::span<const std::string> logNames() const noexcept { return logNames_; }
-    std::size_t games() const noexcept { return blocks_.blocks().size(); }
+    std::size_t games() const noexcept { return blocks_.count(); }
     const ReportBlocks& blocks() const noexcept { return blocks_; }
 
     // F8 and Shift+F8 from the caret's line: the deal line of the next disagreeing game after

@@ -293,10 +293,8 @@ int main(int argc, char** argv) {
     open();
     QApplication::processEvents();
     const ruk::ReportBlocks& blocks = form.form().marks().marks().blocks();
-    const std::size_t games = blocks.blocks().size();
-    const auto disagreeing = static_cast<std::size_t>(
-        std::count_if(blocks.blocks().begin(), blocks.blocks().end(),
-                      [](const ruk::ReportBlock& block) { return block.disagrees(); }));
+    const std::size_t games = blocks.count();
+    const std::size_t disagreeing = blocks.disagreeing();
 
     // A key press in the middle of the report: a letter, and a line break.
     constexpr int presses = 15;
