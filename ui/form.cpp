@@ -200,29 +200,27 @@ Found Form::find(const Search& search) {
     if (search.text.empty()) {
         return Found::nothing;
     }
-    const auto length = static_cast<Position>(search.text.size());
-    editor_.SetSearchFlags(search.matchCase ? FindOption::MatchCase : FindOption::None);
     const Position start = editor_.SelectionStart();
     const Position end = editor_.SelectionEnd();
     const Position last = editor_.Length();
-    // Down: from the selection's end to the end, then from the start. Up: from the selection's
-    // start back to the start, then from the end (a target that runs backwards searches up).
+    // Down: the first match from the selection's end to the end, then from the start. Up: the
+    // last one from the start to the selection's start, then to the end.
     const auto look = [&](Position from, Position to) {
-        editor_.SetTargetRange(from, to);
-        return editor_.SearchInTarget(length, search.text.c_str()) >= 0;
+        return findText(editor_, search, from, to, !search.down);
     };
+    std::optional<Match> match = search.down ? look(end, last) : look(0, start);
     Found found = Found::there;
-    if (!(search.down ? look(end, last) : look(start, 0))) {
-        found = (search.down ? look(0, end) : look(last, start)) ? Found::afterWrapping
-                                                                 : Found::nothing;
+    if (!match) {
+        match = search.down ? look(0, end) : look(start, last);
+        found = match ? Found::afterWrapping : Found::nothing;
     }
     if (found == Found::nothing) {
         tell(editor_.CurrentPos(),
              std::string(texts::notFoundBefore) + search.text + std::string(texts::notFoundAfter));
         return found;
     }
-    const Position from = editor_.TargetStart();
-    const Position to = editor_.TargetEnd();
+    const Position from = match->start;
+    const Position to = match->end;
     editor_.SetSel(search.down ? from : to, search.down ? to : from);
     // Where F8 puts a game: the match's line in the upper third of the view; then across, as
     // far as it takes to show the match.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/reading.h"
+#include "ui/find_text.h"
 #include "ui/keys.h"
 #include "ui/scintilla.h"
 #include "ui/system_colours.h"
@@ -45,13 +46,6 @@ struct Prompts {
     // The same box with a warning's icon: for a command that did its work but has something to
     // tell (a save that found what stopped saves left).
     std::function<void(std::string_view text)> showWarning;
-};
-
-// What the find box looks for.
-struct Search {
-    std::string text; // UTF-8
-    bool matchCase = false;
-    bool down = true;
 };
 
 // What a search found.

@@ -4,6 +4,7 @@
 #include "app/report_text.h"
 #include "shown_marks.h"
 #include "temp_dir.h"
+#include "ui/find_text.h"
 #include "ui/qt/find_dialog.h"
 #include "ui/qt/form1.h"
 #include "ui/qt/logs_dialog.h"
@@ -1017,6 +1018,59 @@ private slots:
         std::string edited = readBytes(golden_);
         edited.replace(edited.find("CK"), 2, "X");
         QCOMPARE(form->outputBytes(), edited);
+    }
+
+    // Finding in place finds what the editor's own search finds: for every range of a few texts,
+    // up and down, with and without case, the editor's gap anywhere in it.
+    void findInPlaceFindsWhatTheEditorFinds_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("needle");
+        const QString report =
+            QStringLiteral("AS   QH   6C\r\n\r\nCPPTNKUNCK\r\ncpptnkuNCK\r\n\r\n");
+        QTest::newRow("a report's moves") << report << QStringLiteral("NK");
+        QTest::newRow("a whole deal line") << report << QStringLiteral("AS   QH   6C");
+        QTest::newRow("across a line break") << report << QStringLiteral("CK\r\ncp");
+        QTest::newRow("overlapping") << QStringLiteral("aAaAaaA\r\naaa") << QStringLiteral("aAa");
+        QTest::newRow("longer than the text") << QStringLiteral("NK") << QStringLiteral("NKNK");
+        QTest::newRow("letters outside ASCII")
+            << QStringLiteral("caf\u00e9 CAF\u00c9 caf\u00e9") << QStringLiteral("f\u00c9");
+        QTest::newRow("the Kelvin sign folds to k")
+            << QStringLiteral("NK N\u212a nk") << QStringLiteral("nk");
+        QTest::newRow("a long s folds to s")
+            << QStringLiteral("PSU P\u017fU") << QStringLiteral("psu");
+    }
+
+    void findInPlaceFindsWhatTheEditorFinds() {
+        QFETCH(QString, text);
+        QFETCH(QString, needle);
+        TForm1 form;
+        ruk::ui::Editor& e = editor(form);
+        const std::string bytes = text.toStdString();
+        form.form().setOutput(bytes);
+        const auto length = static_cast<Scintilla::Position>(bytes.size());
+        for (const Scintilla::Position gap : {length, length / 2, Scintilla::Position{0}}) {
+            // A letter typed and taken back leaves the editor's gap there.
+            e.InsertText(gap, "x");
+            e.DeleteRange(gap, 1);
+            QCOMPARE(e.GapPosition(), gap);
+            for (const bool matchCase : {false, true}) {
+                const ruk::ui::Search search{needle.toStdString(), matchCase, true};
+                for (Scintilla::Position from = 0; from <= length; ++from) {
+                    for (Scintilla::Position to = from; to <= length; ++to) {
+                        for (const bool last : {false, true}) {
+                            const auto plain = ruk::ui::findPlain(e, search, from, to, last);
+                            const auto fast = ruk::ui::findText(e, search, from, to, last);
+                            QVERIFY2(fast == plain,
+                                     qPrintable(QStringLiteral("%1 to %2, case %3, last %4")
+                                                    .arg(from)
+                                                    .arg(to)
+                                                    .arg(matchCase)
+                                                    .arg(last)));
+                        }
+                    }
+                }
+            }
+        }
     }
 
     // Ctrl+G asks for a game's number and puts the caret on its deal line.
