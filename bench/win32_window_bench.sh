@@ -9,7 +9,8 @@
 # one key press in the middle of the report, with the marks following the edit and without,
 # Return near the top, the first keys after an Open (a letter, Ctrl+End, Shift+F8 and F8 round the
 # end), and the window's memory (its working set, as wine counts it) next to the report's size.
-# Keys are timed in the window process's processor time (goal: at most 16 ms each).
+# Keys are timed in wall time, which is no less than the processor time that the goal counts
+# (at most 16 ms each): wine's processor clocks count in steps of 10 ms.
 #
 # Usage: bash bench/win32_window_bench.sh [RUNS]
 # Needs python3, mingw-w64, wine, Xvfb and openbox (scripts/deps.sh); builds the preset
@@ -48,7 +49,7 @@ start_display "$work"
 # shellcheck source=bench/window_logs.sh
 . bench/window_logs.sh
 
-for size in 43 435 1660-short; do
+for size in ${RUK_BENCH_SIZES:-43 435 1660-short}; do
     window_logs "$size"
     out="$work/report$size.txt"
     times=()

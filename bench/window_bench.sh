@@ -26,7 +26,7 @@ window_exe=build/release/ui/qt/ruk-window-bench
 # shellcheck source=bench/window_logs.sh
 . bench/window_logs.sh
 
-for size in 43 435 1660-short; do
+for size in ${RUK_BENCH_SIZES:-43 435 1660-short}; do
     window_logs "$size"
     out=$(mktemp /tmp/ruk-window-bench.XXXXXX)
     times=()

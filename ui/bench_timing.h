@@ -29,32 +29,27 @@ inline double seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+#ifndef _WIN32
 // The processor time the whole process has taken so far (user and system, all its threads).
 inline double processorSeconds() {
-#ifdef _WIN32
-    FILETIME created;
-    FILETIME ended;
-    FILETIME kernel;
-    FILETIME user;
-    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
-    const auto ticks = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
-                                   t.dwLowDateTime);
-    };
-    return (ticks(kernel) + ticks(user)) / 1e7;
-#else
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-#endif
 }
+#endif
 
-// The processor milliseconds of `work`: what the goals of a key are set in (a window's painting
-// done by a display server elsewhere is not counted).
+// The milliseconds of `work` as the goals of a key count them: processor time (a window's
+// painting done by a display server elsewhere is not counted). On Windows, and under wine, the
+// wall time instead, which is no less for work on the window's one thread: their processor
+// clocks count in steps of 10 to 16 ms.
 inline double processorMilliseconds(const std::function<void()>& work) {
+#ifdef _WIN32
+    return 1000 * seconds(work);
+#else
     const double start = processorSeconds();
     work();
     return 1000 * (processorSeconds() - start);
+#endif
 }
 
 inline double median(std::vector<double> values) {

@@ -14,7 +14,7 @@
 // Open (ui/bench_timing.h: a letter, Ctrl+End, Shift+F8 and F8 round the end); last, the report's
 // bytes, and the process's memory in bytes (its working set): with the window up and no report,
 // at its peak while the first report was opened, right after that, and at its peak and now after
-// find and F5. Every key is timed in processor milliseconds.
+// find and F5. Every key is timed in wall milliseconds (ui/bench_timing.h).
 #include "app/commands.h"
 #include "report/blocks.h"
 #include "report/report.h"
