@@ -1,7 +1,10 @@
-// What a window's text area shows beside and over its lines, read through Scintilla's calls: the
-// same reading for both windows' tests, to compare with tests/golden/*_marks.txt.
+// What a window's text area shows beside and over its lines, read through Scintilla's calls (the
+// boxes) and what the window draws over them (the margin's texts, the marked lines, the marks
+// after a line's end): the same reading for both windows' tests, to compare with
+// tests/golden/*_marks.txt.
 #pragma once
 
+#include "ui/form.h"
 #include "ui/scintilla.h"
 #include "ui/testo_marks.h"
 
@@ -11,19 +14,23 @@
 
 namespace ruk::testing {
 
-inline std::string marginText(ui::Editor& editor, std::size_t line) {
-    std::string text = editor.MarginGetText(static_cast<Scintilla::Line>(line));
+inline ui::TestoMarks::Overlay overlayOf(ui::Form& form, std::size_t line) {
+    return form.marks().overlayOf(static_cast<Scintilla::Line>(line));
+}
+
+inline std::string marginText(ui::Form& form, std::size_t line) {
+    const std::string text = overlayOf(form, line).margin;
     const std::size_t start = text.find_first_not_of(' ');
     return start == std::string::npos ? std::string() : text.substr(start);
 }
 
-inline bool marked(ui::Editor& editor, std::size_t line) {
-    return (editor.MarkerGet(static_cast<Scintilla::Line>(line)) &
-            (1 << ui::TestoMarks::lineMarker)) != 0;
+inline bool marked(ui::Form& form, std::size_t line) {
+    return overlayOf(form, line).marked;
 }
 
 // The runs of `indicator` on a line, as "from-to" from the line's start, comma-separated.
-inline std::string runs(ui::Editor& editor, std::size_t line, int indicator, bool startsOnly) {
+inline std::string runs(ui::Form& form, std::size_t line, int indicator, bool startsOnly) {
+    ui::Editor& editor = form.editor();
     const auto l = static_cast<Scintilla::Line>(line);
     const Scintilla::Position start = editor.PositionFromLine(l);
     const Scintilla::Position stop = editor.LineEndPosition(l);
@@ -43,25 +50,25 @@ inline std::string runs(ui::Editor& editor, std::size_t line, int indicator, boo
         at = end;
     }
     // Missing after the line's last move: marked after the line's end.
-    if (startsOnly && !editor.EOLAnnotationGetText(l).empty()) {
+    if (startsOnly && overlayOf(form, line).missingAtEnd) {
         text += (text.empty() ? "^" : ",^") + std::to_string(stop - start);
     }
     return text;
 }
 
 // The boxed moves of a line, then where moves are missing: "4-5", "^5", "3-5,^7".
-inline std::string box(ui::Editor& editor, std::size_t line) {
-    const std::string boxes = runs(editor, line, ui::TestoMarks::boxIndicator, false);
-    const std::string gaps = runs(editor, line, ui::TestoMarks::gapIndicator, true);
+inline std::string box(ui::Form& form, std::size_t line) {
+    const std::string boxes = runs(form, line, ui::TestoMarks::boxIndicator, false);
+    const std::string gaps = runs(form, line, ui::TestoMarks::gapIndicator, true);
     return boxes + (boxes.empty() || gaps.empty() ? "" : ",") + gaps;
 }
 
 // Every line's margin text, mark and box, one line of text each, as the golden files hold them.
-inline std::vector<std::string> shownMarks(ui::Editor& editor, std::size_t lines) {
+inline std::vector<std::string> shownMarks(ui::Form& form, std::size_t lines) {
     std::vector<std::string> shown;
     for (std::size_t line = 0; line < lines; ++line) {
-        shown.push_back(marginText(editor, line) + "|" + (marked(editor, line) ? "marked" : "") +
-                        "|" + box(editor, line));
+        shown.push_back(marginText(form, line) + "|" + (marked(form, line) ? "marked" : "") + "|" +
+                        box(form, line));
     }
     return shown;
 }

@@ -2,8 +2,11 @@
 
 #include "app/commands.h"
 #include "app/report_text.h"
+#include "platform/heap.h"
+#include "platform/pages.h"
 #include "report/report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <utility>
@@ -14,12 +17,40 @@ namespace {
 
 using namespace Scintilla;
 
+// Room left in a document for what is typed after the report: the editor grows a full buffer by
+// copying all of it, which at ten million lines would make the first key take a tenth of a second.
+constexpr Position roomForTyping = Position{1} << 20;
+constexpr Line roomForLines = Line{1} << 16;
+// The report goes into the editor in pieces of this size, the pages of each given back behind it.
+constexpr std::size_t appendPiece = std::size_t{4} << 20;
+// Only what the marks follow: fewer notifications on every key.
+constexpr ModificationFlags followedEdits =
+    ModificationFlags::InsertText | ModificationFlags::DeleteText;
+
+// A new, empty document for `editor`, with room for `bytes`; the old one goes, and its memory with
+// it. No style byte per character: nothing is styled, and they would double the text's memory and
+// every move of the editor's gap.
+void freshDocument(Editor& editor, Position bytes) {
+    // A screen reader's index of the characters of each line goes on in the new document.
+    const LineCharacterIndexType index = editor.LineCharacterIndex();
+    void* const document = editor.CreateDocument(bytes, DocumentOption::StylesNone);
+    editor.SetDocPointer(document);
+    editor.ReleaseDocument(document);
+    if (index != LineCharacterIndexType::None) {
+        editor.AllocateLineCharacterIndex(index);
+    }
+    // The editor fills a new buffer of `bytes` with zeros, which gives all its pages memory while
+    // the report's are still held; given back (zeros they stay), they get it as text goes in.
+    platform::unbackPages(editor.CharacterPointer(), static_cast<std::size_t>(bytes));
+    editor.SetCodePage(CpUtf8);
+    editor.SetEOLMode(EndOfLine::CrLf);
+}
+
 // The text area as the window's design has it: empty and editable, fixed-pitch so that the move
 // lines of a block stand under each other, both scroll bars, no margins, folding, wrapping or
 // styling. Returns `editor`.
 Editor& setUpTesto(Editor& editor, const TestoFont& font) {
-    editor.SetCodePage(CpUtf8);
-    editor.SetEOLMode(EndOfLine::CrLf);
+    freshDocument(editor, 0);
     editor.SetWrapMode(Wrap::None);
     editor.StyleSetFont(defaultStyle, font.family.c_str());
     editor.StyleSetSizeFractional(defaultStyle, static_cast<int>(std::lround(font.points * 100)));
@@ -32,8 +63,7 @@ Editor& setUpTesto(Editor& editor, const TestoFont& font) {
     editor.SetReadOnly(false);
     // Tips in a style of their own, so that their colours can be set (and read back).
     editor.CallTipUseStyle(0);
-    // Only what the marks follow: fewer notifications on every key.
-    editor.SetModEventMask(ModificationFlags::InsertText | ModificationFlags::DeleteText);
+    editor.SetModEventMask(followedEdits);
     return editor;
 }
 
@@ -72,13 +102,13 @@ void Form::openLogs(const std::vector<std::string>& paths) {
     std::string error;
     {
         const Busy busy(face_);
-        setOutput({});
+        setOutput(std::string_view());
         commands::Outcome outcome = readLogs(paths);
         if (outcome.stopped) {
             return; // as the person asked: nothing to show
         }
         if (!outcome.failed()) {
-            setOutput(outcome.report, std::move(outcome.logNames));
+            setOutput(std::move(outcome.report), std::move(outcome.logNames));
             return;
         }
         error = std::move(outcome.error);
@@ -337,23 +367,54 @@ void Form::run(const std::function<void()>& command) {
 }
 
 void Form::setOutput(std::string_view report, std::vector<std::string> logNames) {
+    show(report, nullptr, std::move(logNames));
+}
+
+void Form::setOutput(Output&& report, std::vector<std::string> logNames) {
+    Output taken = std::move(report);
+    show(taken, &taken, std::move(logNames));
+}
+
+void Form::show(std::string_view report, Output* owned, std::vector<std::string> logNames) {
     marks_.forget();
     // Shown as is when it is UTF-8, the usual case: no copy.
     const bool utf8 = isValidUtf8(report);
     const std::string latin1 = utf8 ? std::string() : latin1ToUtf8(report);
     const std::string_view shown = utf8 ? report : std::string_view(latin1);
+    if (!utf8 && owned != nullptr) {
+        owned->clear();
+    }
     eightBit_ = !utf8;
-    // In one piece, outside the undo history: the report is where editing starts.
+    // Judged while the text is still in one piece of its own, before the editor holds a copy.
+    const std::size_t lines = marks_.judge(shown, std::move(logNames));
+    const auto size = static_cast<Position>(shown.size());
+    freshDocument(editor_, size + std::min(roomForTyping, size / 8 + 4096));
+    if (lines > 0) {
+        editor_.AllocateLines(static_cast<Line>(lines) + roomForLines);
+    }
+    // In pieces, outside the undo history and unnoticed by the marks: the report is where editing
+    // starts. The pages of a report that is ours go back to the system as the editor takes them.
     editor_.SetUndoCollection(false);
-    editor_.ClearAll();
-    editor_.Allocate(static_cast<Position>(shown.size()));
-    editor_.AppendText(static_cast<Position>(shown.size()), shown.data());
-    editor_.StartStyling(editor_.Length(), 0); // styled already (see notified)
+    editor_.SetModEventMask(ModificationFlags::None);
+    for (std::size_t at = 0; at < shown.size(); at += appendPiece) {
+        const std::size_t piece = std::min(appendPiece, shown.size() - at);
+        editor_.AppendText(static_cast<Position>(piece), shown.data() + at);
+        if (owned != nullptr) {
+            platform::unbackPages(owned->data() + at, piece);
+        }
+    }
+    editor_.SetModEventMask(followedEdits);
     editor_.SetUndoCollection(true);
     editor_.EmptyUndoBuffer();
     editor_.SetSavePoint();
     editor_.GotoPos(0);
-    marks_.reportShown(shown, std::move(logNames));
+    marks_.shown();
+    // The report's buffer, and what the text before it and its marks left in the C library's
+    // heap, go back to the system: the next Open needs that room for the analysis.
+    if (owned != nullptr) {
+        owned->clear();
+    }
+    platform::trimHeap();
 }
 
 std::string_view Form::editorText() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/reading.h"
+#include "report/output.h"
 #include "ui/find_text.h"
 #include "ui/keys.h"
 #include "ui/scintilla.h"
@@ -148,6 +149,9 @@ public:
     // caret at the start): the report of the logs named `logNames` in their order, judged and
     // marked (no names: text that is no report). Throws std::bad_alloc, Scintilla::Failure.
     void setOutput(std::string_view report, std::vector<std::string> logNames = {});
+    // The same, taking the report's buffer, whose memory goes back to the system as the editor
+    // takes its bytes.
+    void setOutput(Output&& report, std::vector<std::string> logNames = {});
     // The output as it stands, in the report's own bytes, with the person's edits.
     std::string outputBytes();
     // What Save as writes: outputBytes() with every line followed by CR LF.
@@ -166,6 +170,8 @@ public:
     Editor& editor() noexcept { return editor_; }
 
 private:
+    // setOutput; `owned`, when not null, is the buffer that `report` views, ours to give back.
+    void show(std::string_view report, Output* owned, std::vector<std::string> logNames);
     // The editor's whole text as it stands, UTF-8.
     std::string_view editorText();
     // commands::open(paths), read on a thread of its own while the window waits for it.

@@ -7,12 +7,10 @@
 
 namespace ruk::ui {
 
-// Why in place: Scintilla keeps its text in one buffer with a gap where the last edit was. A
-// range that reaches from a line to the end of the text is made contiguous by moving the gap to
-// the line's start (and not at all when it is not inside the range), and moving the gap to an
-// earlier place never moves the bytes after it, so every line handed out stays where it is until
-// the text changes. Reading the lines around an edit moves only the bytes between them and the
-// edit.
+// Each line is read as the start of a range to the text's end, which moves the editor's gap only
+// when it lies in that range, to the line's start: every line handed out stays where it is until
+// the text changes, and reading the lines around an edit moves only the bytes between them and it.
+// Why in place: a copy of the lines would be as big as the text.
 class TestoLines final : public TextLines {
 public:
     // The lines of `editor`'s text as it is now; valid until the text changes.

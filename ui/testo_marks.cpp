@@ -14,8 +14,6 @@ constexpr Colour lineColour = rgb(255, 224, 224); // behind the move lines of a 
 constexpr Colour boxColour = rgb(192, 0, 0);      // around the moves from the first difference on
 constexpr int marginPadding = 8;                  // pixels beside the margin's widest text
 constexpr std::string_view ellipsis = "\xE2\x80\xA6"; // …
-// ‹, pointing back at where moves are missing; a character that every font has.
-constexpr const char* missingMark = "\xE2\x80\xB9";
 
 bool isContinuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -48,26 +46,21 @@ std::string shortened(std::string_view name, const std::vector<std::size_t>& sta
 } // namespace
 
 TestoMarks::TestoMarks(Editor& editor) : editor_(editor) {
-    // Markers show as a line's background only when no margin shows them.
     for (int margin = 0, margins = editor_.Margins(); margin < margins; ++margin) {
         editor_.SetMarginMaskN(margin, 0);
         editor_.SetMarginWidthN(margin, 0);
     }
-    editor_.SetMarginTypeN(textMargin, MarginType::Text);
+    // A plain margin in one colour: its texts are the window's to draw.
+    editor_.SetMarginTypeN(textMargin, MarginType::Colour);
     editor_.IndicSetStyle(boxIndicator, IndicatorStyle::Box);
     editor_.IndicSetOutlineAlpha(boxIndicator, Alpha::Opaque);
     // A small triangle under the place where moves are missing.
     editor_.IndicSetStyle(gapIndicator, IndicatorStyle::Point);
     editor_.SetIndicatorValue(1);
-    // The margin's texts in the text's own font.
+    // The margin's texts are measured in the text's own font.
     const std::string font = editor_.StyleGetFont(defaultStyle);
     editor_.StyleSetFont(marginStyle, font.c_str());
     editor_.StyleSetSizeFractional(marginStyle, editor_.StyleGetSizeFractional(defaultStyle));
-    // The mark after a line that lacks its last moves: the box's colour, in the text's font.
-    editor_.StyleSetFont(missingStyle, font.c_str());
-    editor_.StyleSetSizeFractional(missingStyle, editor_.StyleGetSizeFractional(defaultStyle));
-    editor_.StyleSetBold(missingStyle, true);
-    editor_.EOLAnnotationSetVisible(EOLAnnotationVisible::Standard);
     setColours(SystemColours{});
 }
 
@@ -78,34 +71,41 @@ void TestoMarks::setColours(const SystemColours& colours) {
     ownColours_ = !colours.highContrast && contrast(lineColour, colours.windowText) >= 4.5 &&
                   contrast(boxColour, colours.window) >= 3;
     const Colour mark = ownColours_ ? boxColour : colours.highlight;
-    editor_.MarkerDefine(lineMarker,
-                         ownColours_ ? MarkerSymbol::Background : MarkerSymbol::Underline);
-    editor_.MarkerSetBack(lineMarker, ownColours_ ? lineColour : colours.highlight);
+    colours_.line = ownColours_ ? lineColour : colours.highlight;
+    colours_.underlined = !ownColours_;
+    colours_.mark = mark;
     editor_.IndicSetFore(boxIndicator, mark);
     editor_.IndicSetFore(gapIndicator, mark);
-    editor_.StyleSetFore(missingStyle, mark);
-    editor_.StyleSetBack(missingStyle, colours.window);
     // The margin in the face of the window's controls, as the rest of the window.
-    editor_.StyleSetBack(marginStyle, colours.face);
-    editor_.StyleSetFore(marginStyle, readableOn(colours.face, colours.faceText));
+    editor_.SetMarginBackN(textMargin, colours.face);
+    colours_.margin = readableOn(colours.face, colours.faceText);
+    // What the window draws itself, drawn again in the new colours.
+    editor_.SetXOffset(editor_.XOffset());
 }
 
 void TestoMarks::forget() {
     marks_.judge(TestoLines(editor_), {});
     shownNames_.clear();
+    overlay_.clear();
     sizeMargin();
 }
 
-void TestoMarks::reportShown(std::string_view text, std::vector<std::string> logNames) {
+std::size_t TestoMarks::judge(std::string_view text, std::vector<std::string> logNames) {
     if (!enabled_ || logNames.empty()) {
         forget();
-        return;
+        return 0;
     }
-    // Judged on the text just handed to the editor, split at once: asking the editor for a
-    // million lines one by one costs several times more.
-    marks_.judge(SplitLines(text), std::move(logNames));
+    // Split at once: asking the editor for a million lines one by one costs several times more.
+    const SplitLines lines(text);
+    marks_.judge(lines, std::move(logNames));
     shownNames_.assign(marks_.logNames().begin(), marks_.logNames().end());
+    overlay_.clear();
+    return lines.count();
+}
+
+void TestoMarks::shown() {
     sizeMargin();
+    linesChanged_ = true; // a new text is painted whole
     refresh();
 }
 
@@ -145,6 +145,7 @@ void TestoMarks::edited(const NotificationData& notification) {
     } else {
         marks_.edited(text, first, lines + 1, 1);
     }
+    linesChanged_ = linesChanged_ || lines != 0;
     // Set on the update that follows every change (SCN_UPDATEUI): no marks may be set while
     // Scintilla reports a change.
 }
@@ -200,59 +201,96 @@ void TestoMarks::refresh() {
     const auto first = static_cast<std::size_t>(editor_.FirstVisibleLine());
     const auto inView = static_cast<std::size_t>(editor_.LinesOnScreen()) + 1;
     const std::size_t end = std::min(lines.count(), first + inView);
-    std::string margin;
+    std::swap(previous_, overlay_);
+    overlay_.clear();
     for (std::size_t line = first; line < end; ++line) {
         const ReportMarks::Line shown = marks_.line(lines, line);
         const auto l = static_cast<Line>(line);
-
-        margin.clear();
-        if (shown.kind == ReportMarks::LineKind::deal) {
-            margin += ' ';
-            margin += std::to_string(shown.game);
-        } else if (shown.kind == ReportMarks::LineKind::move) {
-            margin += ' ';
-            margin += shownNames_[shown.log];
-        }
-        if (editor_.MarginGetText(l) != margin) {
-            editor_.MarginSetText(l, margin.empty() ? nullptr : margin.c_str());
-            editor_.MarginSetStyle(l, marginStyle);
-        }
-
-        const bool marked = (editor_.MarkerGet(l) & (1 << lineMarker)) != 0;
-        if (marked != shown.disagrees) {
-            if (shown.disagrees) {
-                editor_.MarkerAdd(l, lineMarker);
-            } else {
-                // Joined lines keep the markers of both: each is deleted on its own.
-                do {
-                    editor_.MarkerDelete(l, lineMarker);
-                } while ((editor_.MarkerGet(l) & (1 << lineMarker)) != 0);
-            }
-        }
-
         const Position start = editor_.PositionFromLine(l);
         const Position stop = editor_.LineEndPosition(l);
+        overlay_.push_back(overlayOf(l, shown, static_cast<std::size_t>(stop - start)));
         setRuns(boxIndicator, start, stop, shown.differences.changed);
-        // A gap inside the line: a triangle under the move after it. After the line's last
-        // move, where no character is drawn: a thin mark after the line's end.
+        // A gap inside the line: a triangle under the move after it (after the line's last
+        // move, where no character is drawn, the overlay's mark).
         gapRuns_.clear();
-        bool missingAtEnd = false;
         for (const std::size_t at : shown.differences.missing) {
             if (start + static_cast<Position>(at) < stop) {
                 gapRuns_.push_back({at, at + 1});
-            } else {
-                missingAtEnd = true;
             }
         }
         setRuns(gapIndicator, start, stop, gapRuns_);
-        const bool markedAtEnd = !editor_.EOLAnnotationGetText(l).empty();
-        if (missingAtEnd != markedAtEnd) {
-            editor_.EOLAnnotationSetText(l, missingAtEnd ? missingMark : nullptr);
-            if (missingAtEnd) {
-                editor_.EOLAnnotationSetStyle(l, missingStyle);
+    }
+    // A line still in view whose overlay changed, where no edit has the editor repaint it: the
+    // editor has no call to redraw, but setting its horizontal scroll redraws the view.
+    if (!linesChanged_) {
+        auto before = previous_.begin();
+        for (const Overlay& now : overlay_) {
+            while (before != previous_.end() && before->line < now.line) {
+                ++before;
+            }
+            if (before != previous_.end() && before->line == now.line && !(*before == now)) {
+                editor_.SetXOffset(editor_.XOffset());
+                break;
             }
         }
     }
+    linesChanged_ = false;
+}
+
+TestoMarks::Overlay TestoMarks::overlayOf(Line line) {
+    for (const Overlay& over : overlay_) {
+        if (over.line == line) {
+            return over;
+        }
+    }
+    if (marks_.logNames().empty() || line < 0 || line >= editor_.LineCount()) {
+        Overlay over;
+        over.line = line;
+        return over;
+    }
+    const auto length =
+        static_cast<std::size_t>(editor_.LineEndPosition(line) - editor_.PositionFromLine(line));
+    return overlayOf(line, marks_.line(TestoLines(editor_), static_cast<std::size_t>(line)),
+                     length);
+}
+
+TestoMarks::Overlay TestoMarks::overlayOf(Line line, const ReportMarks::Line& shown,
+                                          std::size_t length) const {
+    Overlay over;
+    over.line = line;
+    over.marked = shown.disagrees;
+    if (shown.kind == ReportMarks::LineKind::deal) {
+        over.margin = ' ' + std::to_string(shown.game);
+    } else if (shown.kind == ReportMarks::LineKind::move) {
+        over.margin = ' ' + shownNames_[shown.log];
+    }
+    over.missingAtEnd =
+        std::any_of(shown.differences.missing.begin(), shown.differences.missing.end(),
+                    [length](std::size_t at) { return at >= length; });
+    return over;
+}
+
+TestoMarks::Place TestoMarks::placeOf(const Overlay& overlay) {
+    Place place;
+    const Position start = editor_.PositionFromLine(overlay.line);
+    place.top = editor_.PointYFromPosition(start);
+    place.bottom = place.top + editor_.TextHeight(overlay.line);
+    place.textLeft = editor_.MarginWidthN(textMargin);
+    if (overlay.missingAtEnd) {
+        // Where the editor would put an annotation after the line's end: a blank further on.
+        const int x = editor_.PointXFromPosition(editor_.LineEndPosition(overlay.line)) +
+                      editor_.TextWidth(defaultStyle, " ");
+        place.endMark = x >= place.textLeft ? x : -1;
+    }
+    return place;
+}
+
+std::string TestoMarks::fontFamily() {
+    return editor_.StyleGetFont(defaultStyle);
+}
+
+double TestoMarks::fontPoints() {
+    return editor_.StyleGetSizeFractional(defaultStyle) / 100.0 + editor_.Zoom();
 }
 
 void TestoMarks::setRuns(int indicator, Position start, Position stop,

@@ -137,15 +137,15 @@ QString lineOf(TForm1& form, int line) {
 }
 
 QString marginText(TForm1& form, int line) {
-    return QString::fromStdString(ruk::testing::marginText(editor(form), line));
+    return QString::fromStdString(ruk::testing::marginText(form.form(), line));
 }
 
 bool marked(TForm1& form, int line) {
-    return ruk::testing::marked(editor(form), line);
+    return ruk::testing::marked(form.form(), line);
 }
 
 QString box(TForm1& form, int line) {
-    return QString::fromStdString(ruk::testing::box(editor(form), line));
+    return QString::fromStdString(ruk::testing::box(form.form(), line));
 }
 
 int caretLine(TForm1& form) {
@@ -716,7 +716,7 @@ private slots:
         const std::vector<std::string> expected = ruk::testing::goldenMarks(
             ruk::testing::readFile(RUK_SOURCE_DIR "/tests/golden/match42_with_replay_marks.txt"));
         QCOMPARE(expected.size(), std::size_t{19});
-        QTRY_COMPARE(ruk::testing::shownMarks(editor(*form), expected.size()), expected);
+        QTRY_COMPARE(ruk::testing::shownMarks(form->form(), expected.size()), expected);
         QVERIFY(editor(*form).MarginWidthN(0) > 0);
 
         const std::string report = reportOf({ck_, nk_, replay_}, *dir_);
@@ -726,6 +726,119 @@ private slots:
 
         QVERIFY(form->grab().save(QStringLiteral(RUK_MARKS_SCREENSHOT)));
         qInfo("screenshot of the marked report: %s", RUK_MARKS_SCREENSHOT);
+    }
+
+    // What the window draws over the lines in view: a pink background across a marked line, the
+    // margin's texts, and the red mark after a line that lacks its last moves.
+    void marksAreDrawnOverTheLines() {
+        auto form = makeForm(QStringList{ck_, nk_, replay_});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->FileOpen->trigger();
+        ruk::ui::Editor& e = editor(*form);
+        QTRY_VERIFY(!form->form().marks().overlay().empty());
+        const QImage image = form->Testo->viewport()->grab().toImage();
+        const auto middleOf = [&](int line) {
+            return e.PointYFromPosition(e.PositionFromLine(line)) + e.TextHeight(line) / 2;
+        };
+        const int margin = e.MarginWidthN(ruk::ui::TestoMarks::textMargin);
+        const int right = image.width() - 3;
+        const QColor pink(255, 224, 224);
+        QCOMPARE(image.pixelColor(right, middleOf(4)), pink); // game 1's odd log
+        QCOMPARE(image.pixelColor(right, middleOf(16)), pink);
+        QCOMPARE(image.pixelColor(right, middleOf(3)), QColor(Qt::white));
+        // Some ink in the margin beside a deal line and a move line, none beside an empty line.
+        const auto inked = [&](int line, int from, int to) {
+            const int y = e.PointYFromPosition(e.PositionFromLine(line));
+            int dark = 0;
+            for (int x = from; x < to; ++x) {
+                for (int dy = 0; dy < e.TextHeight(line); ++dy) {
+                    const QColor c = image.pixelColor(x, y + dy);
+                    dark += c.lightness() < 160 ? 1 : 0;
+                }
+            }
+            return dark;
+        };
+        QVERIFY(inked(0, 0, margin) > 0);
+        QVERIFY(inked(2, 0, margin) > 0);
+        QCOMPARE(inked(1, 0, margin), 0);
+        // Game 2's odd log lacks its last move: red after the line's end, nothing after another.
+        const auto reddish = [&](int line) {
+            const int y = e.PointYFromPosition(e.PositionFromLine(line));
+            const int x = e.PointXFromPosition(e.LineEndPosition(line));
+            int red = 0;
+            for (int dx = 0; dx < 3 * e.TextWidth(ruk::ui::defaultStyle, "m"); ++dx) {
+                for (int dy = 0; dy < e.TextHeight(line); ++dy) {
+                    const QColor c = image.pixelColor(x + dx, y + dy);
+                    red += c.red() > c.green() + 60 ? 1 : 0;
+                }
+            }
+            return red;
+        };
+        QVERIFY(reddish(10) > 0);
+        QCOMPARE(reddish(16), 0);
+    }
+
+    // A long report: the lines that come into view get their marks, and the games' numbers stay
+    // right after edits above them that add lines, remove them and break a game.
+    void marksOfLinesThatComeIntoView() {
+        std::string report;
+        constexpr int games = 3000;
+        for (int game = 0; game < games; ++game) {
+            report += "d" + std::to_string(game) + "   NK\r\n\r\nPTU\r\n";
+            report += game % 7 == 3 ? "PTT\r\n\r\n" : "PTU\r\n\r\n";
+        }
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.form().setOutput(report, {"a.log", "b.log"});
+        ruk::ui::Editor& e = editor(form);
+        // Every line in view as it is judged from the text: games of 5 lines from line `first`,
+        // the first of them game `firstIndex` of the report (from 0), numbered `shift` less.
+        const auto checkView = [&](int first, int firstIndex, int shift) {
+            const auto& overlay = form.form().marks().overlay();
+            if (overlay.empty() || overlay.front().line != e.FirstVisibleLine()) {
+                return false;
+            }
+            for (const auto& over : overlay) {
+                const auto line = static_cast<int>(over.line);
+                const int index = firstIndex + (line - first) / 5;
+                const int within = index < games ? (line - first) % 5 : 1;
+                const QString margin = QString::fromStdString(over.margin).trimmed();
+                const QString expected = within == 0   ? QString::number(index + 1 - shift)
+                                         : within == 2 ? QStringLiteral("a.log")
+                                         : within == 3 ? QStringLiteral("b.log")
+                                                       : QString();
+                const bool odd = index % 7 == 3 && (within == 2 || within == 3);
+                if (margin != expected || over.marked != odd) {
+                    qWarning("line %d: \"%s\" %d", line, qPrintable(margin), over.marked);
+                    return false;
+                }
+            }
+            return true;
+        };
+        QTRY_VERIFY(checkView(0, 0, 0));
+        e.DocumentEnd();
+        QTRY_VERIFY(checkView(0, 0, 0));
+        // The last disagreeing game's lines, now in view, have their box.
+        const int lastOdd = games - 1 - (games - 1 - 3) % 7;
+        QTRY_COMPARE(box(form, lastOdd * 5 + 3), QStringLiteral("2-3"));
+
+        // Two lines added at the very top, outside every game: the games move down.
+        e.InsertText(0, "note\r\n\r\n");
+        e.DocumentEnd();
+        QTRY_VERIFY(checkView(2, 0, 0));
+        // The first game broken (the empty line after its deal line gone): the rest are
+        // numbered from 1 again.
+        e.DeleteRange(e.PositionFromLine(3), 2);
+        e.DocumentEnd();
+        QTRY_VERIFY(checkView(6, 1, 1));
+        // And both edits taken back.
+        e.Undo();
+        e.Undo();
+        e.DocumentEnd();
+        QTRY_VERIFY(checkView(0, 0, 0));
+        QCOMPARE(form.outputBytes(), report);
     }
 
     // Typing re-judges the game being edited; a line break that breaks a game renumbers the rest.
@@ -1414,8 +1527,8 @@ private slots:
         QVERIFY(!form->form().marks().ownColours());
         const int highlight = ruk::ui::rgb(0x1A, 0xEB, 0xFF);
         QCOMPARE(text.IndicGetFore(ruk::ui::TestoMarks::boxIndicator), highlight);
-        QCOMPARE(text.MarkerSymbolDefined(ruk::ui::TestoMarks::lineMarker),
-                 static_cast<int>(Scintilla::MarkerSymbol::Underline));
+        QVERIFY(form->form().marks().colours().underlined);
+        QCOMPARE(form->form().marks().colours().line, highlight);
         // A grey tip on black would be 5.3:1, readable; on white it would not: each is checked.
         for (const QColor back : {QColor(Qt::black), QColor(Qt::white), QColor(0x80, 0x80, 0x80)}) {
             QPalette tips = high;

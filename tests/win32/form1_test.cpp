@@ -183,9 +183,9 @@ protected:
         form_->show(SW_SHOWNOACTIVATE);
         std::vector<std::string> shown;
         runMessagesUntil([&] {
-            const std::vector<std::string> before = shownMarks(editor(), lines);
+            const std::vector<std::string> before = shownMarks(form_->form(), lines);
             RedrawWindow(form_->Testo.handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-            shown = shownMarks(editor(), lines);
+            shown = shownMarks(form_->form(), lines);
             return shown == before;
         });
         return shown;
@@ -586,7 +586,7 @@ std::vector<std::string> judgedAfresh(TForm1& form) {
                                          form.form().marks().marks().logNames().end());
     // Marked as soon as it is shown, before any paint.
     fresh.setOutput(form.outputBytes(), names);
-    return shownMarks(fresh.editor(), static_cast<std::size_t>(fresh.editor().LineCount()));
+    return shownMarks(fresh.form(), static_cast<std::size_t>(fresh.editor().LineCount()));
 }
 
 std::vector<std::string> threeLogMarks() {
@@ -661,6 +661,29 @@ TEST_F(Form1Test, MarksArePaintedBesideAndOverTheText) {
         EXPECT_TRUE(runMessagesUntil(nearby))
             << pixel.what << ": " << std::hex << GetPixel(dc, pixel.x, pixel.y);
     }
+    // The pixels of a line's height from `left` to `right` that are `wanted`.
+    const auto count = [&](Scintilla::Line line, int left, int right, auto wanted) {
+        const int top = text.PointYFromPosition(text.PositionFromLine(line));
+        int found = 0;
+        for (int x = left; x < right; ++x) {
+            for (int y = top; y < top + lineHeight; ++y) {
+                found += wanted(GetPixel(dc, x, y)) ? 1 : 0;
+            }
+        }
+        return found;
+    };
+    const auto dark = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 400; };
+    const auto red = [](COLORREF c) { return GetRValue(c) > GetGValue(c) + 60; };
+    const int margin = text.MarginWidthN(ui::TestoMarks::textMargin);
+    EXPECT_GT(count(0, 0, margin, dark), 0) << "the game's number";
+    EXPECT_GT(count(4, 0, margin, dark), 0) << "the log's name";
+    EXPECT_EQ(count(1, 0, margin, dark), 0) << "nothing beside an empty line";
+    // Game 2's odd log lacks its last move: a red mark after its end, none after game 3's.
+    const int width = 3 * text.TextWidth(ui::defaultStyle, "m");
+    const int end10 = text.PointXFromPosition(text.LineEndPosition(10));
+    const int end16 = text.PointXFromPosition(text.LineEndPosition(16));
+    EXPECT_GT(count(10, end10, end10 + width, red), 0);
+    EXPECT_EQ(count(16, end16, end16 + width, red), 0);
     ReleaseDC(form_->Testo.handle(), dc);
 }
 
@@ -992,15 +1015,15 @@ TEST_F(Form1Test, LongLogNamesAreShortenedInTheMiddle) {
         return area.right / 4;
     };
     EXPECT_LE(editor().MarginWidthN(ui::TestoMarks::textMargin), quarter());
-    const std::string name = ruk::testing::marginText(editor(), 2);
+    const std::string name = ruk::testing::marginText(form_->form(), 2);
     EXPECT_NE(name.find("\xE2\x80\xA6"), std::string::npos) << name;
     EXPECT_EQ(name.rfind("a_very", 0), 0u) << name;
     EXPECT_EQ(name.substr(name.size() - 4), ".log");
-    EXPECT_EQ(ruk::testing::marginText(editor(), 3), "match42_NK.log");
+    EXPECT_EQ(ruk::testing::marginText(form_->form(), 3), "match42_NK.log");
     // More room: more of the name.
     SetWindowPos(form_->Handle, nullptr, 0, 0, 800, 400,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_GT(ruk::testing::marginText(editor(), 2).size(), name.size());
+    EXPECT_GT(ruk::testing::marginText(form_->form(), 2).size(), name.size());
     EXPECT_LE(editor().MarginWidthN(ui::TestoMarks::textMargin), quarter());
 }
 
@@ -1042,8 +1065,8 @@ TEST_F(Form1Test, DroppedLogsAreOpenedInTheirOrder) {
     ASSERT_NE(report, reportOf({ck_, replay_}));
     SendMessageW(form_->Handle, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf({replay_, ck_})), 0);
     ASSERT_TRUE(runMessagesUntil([&] { return form_->outputBytes() == report; }));
-    EXPECT_EQ(ruk::testing::marginText(editor(), 2), "match42_replay_NK.log");
-    EXPECT_EQ(ruk::testing::marginText(editor(), 3), "match42_CK.log");
+    EXPECT_EQ(ruk::testing::marginText(form_->form(), 2), "match42_replay_NK.log");
+    EXPECT_EQ(ruk::testing::marginText(form_->form(), 3), "match42_CK.log");
 
     // A log that cannot be read: the error box names it and the text is emptied.
     const std::string missing = (dir_.path() / "dropped_missing.log").string();
@@ -1066,7 +1089,7 @@ TEST_F(Form1Test, LogsOnTheCommandLineAreOpenedAtStart) {
     form_->openLater(logs);
     ASSERT_TRUE(runMessagesUntil([&] { return form_->outputBytes() == golden_; }));
     EXPECT_TRUE(errors_.empty());
-    EXPECT_EQ(ruk::testing::marginText(editor(), 3), "match42_NK.log");
+    EXPECT_EQ(ruk::testing::marginText(form_->form(), 3), "match42_NK.log");
 }
 
 // A log that never ends: a named pipe whose writer (this) keeps it open and writes nothing, as

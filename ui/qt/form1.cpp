@@ -7,6 +7,7 @@
 #include "ui/qt/logs_dialog.h"
 #include "ui/qt/reading_wait.h"
 #include "ui/qt/testo_accessible.h"
+#include "ui/qt/testo_view.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -137,7 +138,7 @@ std::vector<std::string> logsOnCommandLine(int argc, char** argv) {
 }
 
 TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent), testo_(new ScintillaEditBase),
+    : QMainWindow(parent), testo_(new TestoView),
       form_(std::make_unique<ui::Form>(static_cast<ui::Face&>(*this), connected(editor_, *testo_),
                                        testoFont())),
       Testo(testo_), prompts(form_->prompts) {
@@ -151,6 +152,7 @@ TForm1::TForm1(QWidget* parent)
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(ui::layout::testoLeft, ui::layout::testoTop, ui::layout::testoRight,
                                ui::layout::testoBottom);
+    testo_->setMarks(&form_->marks());
     Testo->setParent(client);
     Testo->setObjectName(QStringLiteral("Testo"));
     layout->addWidget(Testo);
@@ -174,6 +176,7 @@ TForm1::TForm1(QWidget* parent)
 TForm1::~TForm1() {
     // Testo outlives the form (Qt deletes it with the window) and notifies as it goes.
     disconnect(Testo, nullptr, this, nullptr);
+    testo_->setMarks(nullptr);
 }
 
 void TForm1::setUpMenu() {

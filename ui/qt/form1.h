@@ -23,6 +23,7 @@ namespace ruk {
 class FindDialog;
 class LogsDialog;
 class ReadingWait;
+class TestoView;
 
 // Names the application ("ruk", for the desktop entry and the window class). Call once, right
 // after the QApplication is made.
@@ -37,7 +38,7 @@ class TForm1 : public QMainWindow, private ui::Face {
     Q_OBJECT
 
     // Made first, in this order: the members after them refer to them.
-    ScintillaEditBase* testo_;
+    TestoView* testo_;
     ui::Editor editor_;
     std::unique_ptr<ui::Form> form_;
 

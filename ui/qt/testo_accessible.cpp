@@ -1,5 +1,6 @@
 #include "ui/qt/testo_accessible.h"
 
+#include "ui/qt/testo_view.h"
 #include "ui/texts.h"
 
 #include <QAccessible>
@@ -308,18 +309,20 @@ private:
 
     // What the margin shows beside the caret's line, in words.
     QString lineDescription() const {
-        const Position line = send(SCI_LINEFROMPOSITION, send(SCI_GETCURRENTPOS));
-        const Position length = send(SCI_MARGINGETTEXT, line);
-        if (length <= 0) {
+        const auto* view = dynamic_cast<const TestoView*>(testo_);
+        if (view == nullptr || view->marks() == nullptr) {
             return {};
         }
-        std::string bytes(static_cast<std::size_t>(length) + 1, '\0');
-        send(SCI_MARGINGETTEXT, line, reinterpret_cast<sptr_t>(bytes.data()));
-        const QString shown = fromUtf8(bytes.data(), length).trimmed();
+        const Position line = send(SCI_LINEFROMPOSITION, send(SCI_GETCURRENTPOS));
+        const ui::TestoMarks::Overlay shown = view->marks()->overlayOf(line);
+        const QString margin = QString::fromStdString(shown.margin).trimmed();
+        if (margin.isEmpty()) {
+            return {};
+        }
         bool isNumber = false;
-        shown.toULongLong(&isNumber);
-        QString said = isNumber ? QStringLiteral("Game ") + shown : shown;
-        if ((send(SCI_MARKERGET, line) & 1) != 0) {
+        margin.toULongLong(&isNumber);
+        QString said = isNumber ? QStringLiteral("Game ") + margin : margin;
+        if (shown.marked) {
             said += QStringLiteral(", differs");
         }
         return said;

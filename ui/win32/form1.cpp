@@ -121,6 +121,7 @@ RECT testoPlace(SIZE client, UINT dpi) {
 
 TForm1::TForm1(HINSTANCE instance) : form_(makeForm(instance)), prompts(form_->prompts) {
     try {
+        Testo.setMarks(&form_->marks());
         setUpMenu();
         setUpKeys();
         setUpPrompts();
