@@ -82,7 +82,8 @@ std::size_t ReportBlocks::firstDifferenceOf(const TextLines& text, std::size_t i
     return firstDifference(moveLines_);
 }
 
-void ReportBlocks::judge(const TextLines& text, std::size_t files) {
+void ReportBlocks::judge(const TextLines& text, std::size_t files,
+                         const std::function<void(std::size_t line)>& reached) {
     clear();
     files_ = files;
     moveLines_.reserve(files);
@@ -91,7 +92,13 @@ void ReportBlocks::judge(const TextLines& text, std::size_t files) {
     }
     const std::size_t count = text.count();
     blocks_.reserve(count / blockLines() + 1);
+    constexpr std::size_t tellEvery = 1 << 16; // lines
+    std::size_t told = 0;
     for (std::size_t line = 0; line < count;) {
+        if (reached && line >= told + tellEvery) {
+            reached(line);
+            told = line;
+        }
         if (startsBlock(text, line)) {
             const ReportBlock block = judgeBlock(text, line);
             blocks_.push_back(kept(block));

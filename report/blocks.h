@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -70,8 +71,10 @@ struct ReportBlock {
 // The blocks of a text and which of them disagree, kept up to date as the text is edited.
 class ReportBlocks {
 public:
-    // Finds and judges every block of `files` move lines in `text`. Throws std::bad_alloc only.
-    void judge(const TextLines& text, std::size_t files);
+    // Finds and judges every block of `files` move lines in `text`, and tells `reached` now and
+    // then (when set) the first line that judging still reads. Throws std::bad_alloc only.
+    void judge(const TextLines& text, std::size_t files,
+               const std::function<void(std::size_t line)>& reached = {});
 
     // After an edit that replaced lines `first` .. `first + removed - 1` of the text judged
     // last with lines `first` .. `first + added - 1` of `text` (the text as it is now): finds and

@@ -4,11 +4,17 @@
 #include "app/report_text.h"
 #include "platform/heap.h"
 #include "platform/pages.h"
+#include "platform/processors.h"
 #include "report/report.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 
 namespace ruk::ui {
@@ -40,7 +46,8 @@ void freshDocument(Editor& editor, Position bytes) {
         editor.AllocateLineCharacterIndex(index);
     }
     // The editor fills a new buffer of `bytes` with zeros, which gives all its pages memory while
-    // the report's are still held; given back (zeros they stay), they get it as text goes in.
+    // the report's are still held; given back (it reads no byte of its room before writing it),
+    // they get it again as the text goes in.
     platform::unbackPages(editor.CharacterPointer(), static_cast<std::size_t>(bytes));
     editor.SetCodePage(CpUtf8);
     editor.SetEOLMode(EndOfLine::CrLf);
@@ -77,6 +84,79 @@ public:
 
 private:
     Face& face_;
+};
+
+// Judging a report for the marks (TestoMarks::judge), here or on a thread of its own.
+class ReportJudging {
+public:
+    ReportJudging(TestoMarks& marks, std::string_view text, std::vector<std::string> logNames,
+                  bool onAThread)
+        : text_(text) {
+        if (!marks.judges(logNames)) {
+            marks.judge(text, {});
+            read_ = text.size();
+            return;
+        }
+        if (!onAThread) {
+            marks.judge(text, std::move(logNames), [this](std::size_t lines) { lines_ = lines; });
+            read_ = text.size();
+            return;
+        }
+        thread_ = std::thread([this, &marks, names = std::move(logNames)]() mutable {
+            try {
+                marks.judge(
+                    text_, std::move(names),
+                    [this](std::size_t lines) {
+                        const std::lock_guard<std::mutex> lock(mutex_);
+                        lines_ = lines;
+                        counted_ = true;
+                        told_.notify_one();
+                    },
+                    [this](std::size_t bytes) { read_.store(bytes, std::memory_order_release); });
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+            read_.store(text_.size(), std::memory_order_release);
+            const std::lock_guard<std::mutex> lock(mutex_);
+            counted_ = true;
+            told_.notify_one();
+        });
+    }
+    ~ReportJudging() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    ReportJudging(const ReportJudging&) = delete;
+    ReportJudging& operator=(const ReportJudging&) = delete;
+
+    // The number of lines of the text, once it is split; 0 when it is not judged or failed.
+    std::size_t lines() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        told_.wait(lock, [this] { return counted_ || !thread_.joinable(); });
+        return lines_;
+    }
+    // How many bytes from the text's start the judging no longer reads.
+    std::size_t bytesRead() const noexcept { return read_.load(std::memory_order_acquire); }
+    // Waits for the judging to end; throws what it threw (std::bad_alloc).
+    void finish() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+    }
+
+private:
+    std::string_view text_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable told_;
+    bool counted_ = false;
+    std::size_t lines_ = 0;
+    std::atomic<std::size_t> read_{0};
+    std::exception_ptr failure_;
 };
 
 } // namespace
@@ -377,6 +457,9 @@ void Form::setOutput(Output&& report, std::vector<std::string> logNames) {
 
 void Form::show(std::string_view report, Output* owned, std::vector<std::string> logNames) {
     marks_.forget();
+    // What the C library's heap kept of what was freed before (the analysis's store, or the text
+    // before) goes back to the system before the editor takes more.
+    platform::trimHeap();
     // Shown as is when it is UTF-8, the usual case: no copy.
     const bool utf8 = isValidUtf8(report);
     const std::string latin1 = utf8 ? std::string() : latin1ToUtf8(report);
@@ -385,29 +468,44 @@ void Form::show(std::string_view report, Output* owned, std::vector<std::string>
         owned->clear();
     }
     eightBit_ = !utf8;
-    // Judged while the text is still in one piece of its own, before the editor holds a copy.
-    const std::size_t lines = marks_.judge(shown, std::move(logNames));
+
+    // Judged from the text while it is still one piece of its own: on a thread of its own while
+    // the editor takes the text, where a large report and a second processor are there for it.
+    ReportJudging judging(marks_, shown, std::move(logNames),
+                          shown.size() >= judgingApart_ && platform::processorsAvailable() > 1);
     const auto size = static_cast<Position>(shown.size());
     freshDocument(editor_, size + std::min(roomForTyping, size / 8 + 4096));
-    if (lines > 0) {
+    if (const std::size_t lines = judging.lines(); lines > 0) {
         editor_.AllocateLines(static_cast<Line>(lines) + roomForLines);
     }
     // In pieces, outside the undo history and unnoticed by the marks: the report is where editing
-    // starts. The pages of a report that is ours go back to the system as the editor takes them.
+    // starts. The pages of a report that is ours go back to the system once the editor holds
+    // them and the judging has read them.
     editor_.SetUndoCollection(false);
     editor_.SetModEventMask(ModificationFlags::None);
+    std::size_t givenBack = 0;
+    const auto giveBack = [&](std::size_t to) {
+        if (owned != nullptr && to > givenBack) {
+            platform::unbackPages(owned->data() + givenBack, to - givenBack);
+            givenBack = to;
+        }
+    };
     for (std::size_t at = 0; at < shown.size(); at += appendPiece) {
         const std::size_t piece = std::min(appendPiece, shown.size() - at);
         editor_.AppendText(static_cast<Position>(piece), shown.data() + at);
-        if (owned != nullptr) {
-            platform::unbackPages(owned->data() + at, piece);
-        }
+        giveBack(std::min(at + piece, judging.bytesRead()));
     }
     editor_.SetModEventMask(followedEdits);
     editor_.SetUndoCollection(true);
     editor_.EmptyUndoBuffer();
     editor_.SetSavePoint();
     editor_.GotoPos(0);
+    try {
+        judging.finish();
+    } catch (...) {
+        marks_.forget(); // the text stays, unmarked
+        throw;
+    }
     marks_.shown();
     // The report's buffer, and what the text before it and its marks left in the C library's
     // heap, go back to the system: the next Open needs that room for the analysis.

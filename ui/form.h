@@ -152,6 +152,10 @@ public:
     // The same, taking the report's buffer, whose memory goes back to the system as the editor
     // takes its bytes.
     void setOutput(Output&& report, std::vector<std::string> logNames = {});
+    // Reports of at least `bytes` are judged for their marks on a thread of their own while the
+    // editor takes them, where the process has a second processor (for tests: the default is
+    // where that saves more than the thread costs).
+    void judgeApartFrom(std::size_t bytes) noexcept { judgingApart_ = bytes; }
     // The output as it stands, in the report's own bytes, with the person's edits.
     std::string outputBytes();
     // What Save as writes: outputBytes() with every line followed by CR LF.
@@ -190,6 +194,7 @@ private:
     // The logs last opened (or tried), for F5.
     std::vector<std::string> lastLogs_;
     Search lastSearch_;
+    std::size_t judgingApart_ = std::size_t{16} << 20;
 };
 
 } // namespace ruk::ui

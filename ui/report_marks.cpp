@@ -7,9 +7,10 @@
 
 namespace ruk {
 
-void ReportMarks::judge(const TextLines& text, std::vector<std::string> logNames) {
+void ReportMarks::judge(const TextLines& text, std::vector<std::string> logNames,
+                        const std::function<void(std::size_t line)>& reached) {
     logNames_ = std::move(logNames);
-    blocks_.judge(text, logNames_.size());
+    blocks_.judge(text, logNames_.size(), reached);
 }
 
 void ReportMarks::edited(const TextLines& text, std::size_t first, std::size_t removed,

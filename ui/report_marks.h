@@ -45,7 +45,9 @@ public:
     // The report just shown: `text`, written for the logs named `logNames` in their order (one
     // move line per log in each block). No names: the text is no report, and has no marks.
     // Throws std::bad_alloc only.
-    void judge(const TextLines& text, std::vector<std::string> logNames);
+    // `reached` as ReportBlocks::judge has it.
+    void judge(const TextLines& text, std::vector<std::string> logNames,
+               const std::function<void(std::size_t line)>& reached = {});
 
     // After an edit of the text (see ReportBlocks::edited). Throws std::bad_alloc only.
     void edited(const TextLines& text, std::size_t first, std::size_t removed, std::size_t added);

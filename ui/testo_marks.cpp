@@ -84,23 +84,32 @@ void TestoMarks::setColours(const SystemColours& colours) {
 }
 
 void TestoMarks::forget() {
-    marks_.judge(TestoLines(editor_), {});
+    marks_.judge(SplitLines({}), {});
     shownNames_.clear();
     overlay_.clear();
     sizeMargin();
 }
 
-std::size_t TestoMarks::judge(std::string_view text, std::vector<std::string> logNames) {
-    if (!enabled_ || logNames.empty()) {
-        forget();
-        return 0;
+void TestoMarks::judge(std::string_view text, std::vector<std::string> logNames,
+                       const std::function<void(std::size_t lines)>& counted,
+                       const std::function<void(std::size_t bytes)>& reached) {
+    if (!judges(logNames)) {
+        marks_.judge(SplitLines({}), {});
+        shownNames_.clear();
+        overlay_.clear();
+        return;
     }
     // Split at once: asking the editor for a million lines one by one costs several times more.
     const SplitLines lines(text);
-    marks_.judge(lines, std::move(logNames));
+    if (counted) {
+        counted(lines.count());
+    }
+    const auto tell = [&](std::size_t line) {
+        reached(static_cast<std::size_t>(lines.line(line).data() - text.data()));
+    };
+    marks_.judge(lines, std::move(logNames), reached ? std::function(tell) : nullptr);
     shownNames_.assign(marks_.logNames().begin(), marks_.logNames().end());
     overlay_.clear();
-    return lines.count();
 }
 
 void TestoMarks::shown() {

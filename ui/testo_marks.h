@@ -14,6 +14,7 @@
 #include "ui/scintilla.h"
 #include "ui/system_colours.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,18 @@ public:
 
     // Call before replacing the whole text: nothing is judged until judge.
     void forget();
+    // Whether judge judges a report of the logs named `logNames` (none: not a report).
+    bool judges(const std::vector<std::string>& logNames) const noexcept {
+        return enabled_ && !logNames.empty();
+    }
     // Judges `text`, about to become the editor's whole text, as the report of the logs named
-    // `logNames` (none: not a report, or marks off: nothing is judged). Returns the number of lines
-    // of `text` when it was judged, 0 otherwise. Throws std::bad_alloc only.
-    std::size_t judge(std::string_view text, std::vector<std::string> logNames);
+    // `logNames` (when judges(logNames); otherwise it only forgets). Tells `counted` (when set)
+    // the number of lines of `text` once it is split, and `reached` now and then how many of its
+    // bytes judging no longer reads. Touches no editor: it may run on a thread of its own while
+    // the editor takes the text. Throws std::bad_alloc only.
+    void judge(std::string_view text, std::vector<std::string> logNames,
+               const std::function<void(std::size_t lines)>& counted = {},
+               const std::function<void(std::size_t bytes)>& reached = {});
     // The text judged is now the editor's whole text: sizes the margin and marks the lines in
     // view. Throws Scintilla::Failure.
     void shown();

@@ -779,9 +779,17 @@ private slots:
         QCOMPARE(reddish(16), 0);
     }
 
-    // A long report: the lines that come into view get their marks, and the games' numbers stay
-    // right after edits above them that add lines, remove them and break a game.
+    // A long report, judged here or on a thread of its own: the lines that come into view get
+    // their marks, and the games' numbers stay right after edits above them that add lines,
+    // remove them and break a game.
+    void marksOfLinesThatComeIntoView_data() {
+        QTest::addColumn<bool>("apart");
+        QTest::newRow("judged here") << false;
+        QTest::newRow("judged on a thread") << true;
+    }
+
     void marksOfLinesThatComeIntoView() {
+        QFETCH(bool, apart);
         std::string report;
         constexpr int games = 3000;
         for (int game = 0; game < games; ++game) {
@@ -791,6 +799,7 @@ private slots:
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.form().judgeApartFrom(apart ? 0 : report.size() + 1);
         form.form().setOutput(report, {"a.log", "b.log"});
         ruk::ui::Editor& e = editor(form);
         // Every line in view as it is judged from the text: games of 5 lines from line `first`,
