@@ -148,14 +148,16 @@ void TextArea::paintOverlay(HRGN region) {
     }
     RECT client{};
     GetClientRect(handle_, &client);
+    RECT painted{};
+    GetRgnBox(region, &painted);
     SelectClipRgn(dc, region);
     SetBkMode(dc, TRANSPARENT);
     SetTextAlign(dc, TA_TOP | TA_LEFT);
     const std::wstring missing = widen(ui::TestoMarks::missingMark);
     for (const ui::TestoMarks::Overlay& over : marks_->overlay()) {
         const ui::TestoMarks::Place place = marks_->placeOf(over);
-        if (place.bottom <= client.top || place.top >= client.bottom) {
-            continue;
+        if (place.bottom <= painted.top || place.top >= painted.bottom) {
+            continue; // not painted now: as drawn before
         }
         if (over.marked && drawing.line != nullptr) {
             // Two pixels under the line, as Scintilla underlines a line; or a background.
