@@ -64,7 +64,7 @@ for size in ${RUK_BENCH_SIZES:-43 435 1660-short}; do
         report_bytes no_report open_peak opened session_peak session_now \
         < <("$wine" "$window_exe" "$runs" "${logs[@]}" |
         tr -d '\r')
-    echo "$size MB of logs, $lines report lines (the window shows $window_lines)," \
+    echo "$(logs_named "$size"), $lines report lines (the window shows $window_lines)," \
         "$games games of which $disagreeing disagree:"
     printf '  ruk-report.exe -o  %7.3f s  (a wine process: reading, report, writing the file)\n' \
         "$report_t"

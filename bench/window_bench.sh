@@ -41,7 +41,7 @@ for size in ${RUK_BENCH_SIZES:-43 435 1660-short}; do
         find_ms reload_t break_top_t first_letter_t first_end_t previous_round_t next_round_t \
         report_bytes no_report open_peak opened session_peak session_now \
         < <("$window_exe" "$runs" "${logs[@]}")
-    echo "$size MB of logs, $lines report lines (window shows $window_lines)," \
+    echo "$(logs_named "$size"), $lines report lines (window shows $window_lines)," \
         "$games games of which $disagreeing disagree:"
     printf '  ruk-report -o  %6.3f s  (process, reading, report, writing and syncing the file)\n' \
         "$report_t"

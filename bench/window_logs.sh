@@ -32,6 +32,14 @@ window_logs() {
     cat "${logs[@]}" >/dev/null
 }
 
+# logs_named SIZE: the logs of window_logs SIZE, in words.
+logs_named() {
+    case $1 in
+    *-short) echo "${1%-short} MB of logs of short games" ;;
+    *) echo "$1 MB of logs" ;;
+    esac
+}
+
 # print_memory BYTES NO_REPORT OPEN_PEAK OPENED SESSION_PEAK SESSION_NOW: the window's memory
 # next to the report's BYTES, less what it held with no report.
 print_memory() {

@@ -262,8 +262,11 @@ void Form::perform(Command command) {
     if (reading_) {
         return;
     }
-    // A key of the window's own never reaches the editor, which would end its tip itself.
-    editor_.CallTipCancel();
+    // A key of the window's own never reaches the editor, which would end its tip itself; F8's
+    // tip takes the place of the one before, in the same window (a new one costs milliseconds).
+    if (command != Command::nextDisagreement && command != Command::previousDisagreement) {
+        editor_.CallTipCancel();
+    }
     switch (command) {
     case Command::nextDisagreement:
         goToDisagreement(true);

@@ -340,8 +340,7 @@ void showInUpperThird(Editor& editor, Line line) {
 }
 
 void showTip(Editor& editor, Position at, const std::string& text) {
-    editor.CallTipCancel();
-    editor.CallTipShow(at, text.c_str());
+    editor.CallTipShow(at, text.c_str()); // in place of a tip still shown
 }
 
 } // namespace ruk::ui

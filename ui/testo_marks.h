@@ -137,7 +137,7 @@ private:
 
 // Puts the caret at the start of `line` and the line in the upper third of the view.
 void showInUpperThird(Editor& editor, Scintilla::Line line);
-// A call tip with `text` at `at`: it goes at the next key or click.
+// A call tip with `text` at `at`, in place of any tip shown: it goes at the next key or click.
 void showTip(Editor& editor, Scintilla::Position at, const std::string& text);
 
 } // namespace ruk::ui
