@@ -22,8 +22,8 @@ namespace ruk::ui {
 
 class TestoMarks {
 public:
-    // Sets up `editor`'s margin, marker and indicator; the margin takes the font of the text's
-    // default style, so call after setting that.
+    // Sets up `editor`'s margin and indicators; the margin's texts are measured in the font of the
+    // text's default style, so call after setting that.
     explicit TestoMarks(Editor& editor);
 
     // Call before replacing the whole text: nothing is judged until judge.
