@@ -25,7 +25,10 @@ enum class Command {
 // A caption of the menu with its first letter as its access key, marked as both toolkits mark
 // it ("&Open"); the marker is no part of the caption as it is shown and read.
 inline std::string withAccessKey(std::string_view caption) {
-    return "&" + std::string(caption);
+    // Appended, not "&" + caption: mingw-w64's GCC 12 at -O3 takes that for an overlapping copy.
+    std::string marked(1, '&');
+    marked += caption;
+    return marked;
 }
 
 struct KeyBinding {
