@@ -35,8 +35,9 @@ public:
     // more than maxUnendedLine bytes in a row without a LF fail with FileError code 8. Bytes
     // within a regular file's known size are read as they are, whatever the length of their lines.
     // With a stop that was stopped, throws ReadStopped; a read that waits for input (a pipe, a
-    // terminal; on Windows any read) then gives up at once. A read of a regular file that the
-    // system itself holds up (a slow network share on POSIX) ends only when the system lets it.
+    // terminal, a device) then gives up at once. A read of a regular file is not cut short (it
+    // ends by itself; the next one throws), and one that the system itself holds up (a slow
+    // network share) ends only when the system lets it.
     std::size_t read(char* buffer, std::size_t size);
     // Throws FileError.
     void close();
@@ -66,7 +67,7 @@ private:
     std::intptr_t handle_;
     std::string path_;
     const ReadStop* stop_ = nullptr;
-    std::intptr_t readEvent_ = 0; // Windows, with a stop: the event of each read
+    std::intptr_t readEvent_ = 0; // Windows, read overlapped (with a stop): the event of each read
     bool regular_ = true;
     std::uint64_t knownSize_ = 0; // the size the system gave for a regular file
     std::uint64_t bytesRead_ = 0;

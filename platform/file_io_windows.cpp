@@ -105,18 +105,31 @@ InputFile::InputFile(const std::string& path, const ReadStop* stop)
     }
     // Shared for reading only: a log that another program holds open for writing is refused
     // (32), and nobody can start writing to it while it is being read. A folder gives 5.
-    // With a stop, reads are overlapped, so that a read that waits (a pipe, a slow share) can
+    // With a stop, a pipe or a device is read overlapped, so that a read that waits for input can
     // be cancelled.
-    const HANDLE file =
-        CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN |
-                        (stop != nullptr ? FILE_FLAG_OVERLAPPED : 0),
-                    nullptr);
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN |
+                                  (stop != nullptr ? FILE_FLAG_OVERLAPPED : 0),
+                              nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         throw fileError(static_cast<int>(GetLastError()), path);
     }
+    // A disk file, or a pipe, console or device (NUL, CON, \\.\pipe\...) that may never end.
+    regular_ = GetFileType(file) == FILE_TYPE_DISK;
+    bool overlapped = stop != nullptr;
+    if (overlapped && regular_) {
+        // A disk file's read ends by itself, so the stop is seen between reads, on a synchronous
+        // handle: an overlapped read costs wine some 100 us more than a plain one (30 times).
+        const HANDLE plain =
+            ReOpenFile(file, GENERIC_READ, FILE_SHARE_READ, FILE_FLAG_SEQUENTIAL_SCAN);
+        if (plain != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            file = plain;
+            overlapped = false;
+        }
+    }
     handle_ = reinterpret_cast<std::intptr_t>(file);
-    if (stop != nullptr) {
+    if (overlapped) {
         const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         if (event == nullptr) {
             const DWORD err = GetLastError();
@@ -126,8 +139,6 @@ InputFile::InputFile(const std::string& path, const ReadStop* stop)
         }
         readEvent_ = reinterpret_cast<std::intptr_t>(event);
     }
-    // A disk file, or a pipe, console or device (NUL, CON, \\.\pipe\...) that may never end.
-    regular_ = GetFileType(file) == FILE_TYPE_DISK;
     LARGE_INTEGER size{};
     if (regular_ && GetFileSizeEx(file, &size) && size.QuadPart > 0) {
         knownSize_ = static_cast<std::uint64_t>(size.QuadPart);
@@ -154,9 +165,6 @@ bool endOfInput(DWORD err) {
 // ReadStopped.
 DWORD readStoppably(HANDLE file, HANDLE event, const ReadStop& stop, char* buffer, DWORD chunk,
                     std::uint64_t offset, DWORD& got) {
-    if (stop.stopped()) {
-        throw ReadStopped{};
-    }
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
@@ -182,7 +190,10 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
     DWORD got = 0;
     const auto chunk = static_cast<DWORD>(std::min(size, maxTransfer));
     DWORD err = 0;
-    if (stop_ != nullptr) {
+    if (stop_ != nullptr && stop_->stopped()) {
+        throw ReadStopped{};
+    }
+    if (readEvent_ != 0) {
         err = readStoppably(handleOf(handle_), handleOf(readEvent_), *stop_, buffer, chunk,
                             bytesRead_, got);
     } else if (!ReadFile(handleOf(handle_), buffer, chunk, &got, nullptr)) {
