@@ -106,15 +106,42 @@ TEST(WindowsFiles, LogOpenForWritingElsewhereIsRefused) {
     }
 }
 
-// While the run reads a log, nobody else can open it for writing.
+// While the run reads a log, nobody else can open it for writing, also where a window reads it
+// with a stop.
 TEST(WindowsFiles, LogBeingReadCannotBeOpenedForWriting) {
     testing::TempDir dir;
     const std::string log = dir.write("a.log", twoGames);
-    platform::InputFile file(log);
-    OpenedElsewhere writer(log, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    EXPECT_FALSE(writer.ok());
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-    file.close();
+    const platform::ReadStop stop;
+    for (const platform::ReadStop* given :
+         {static_cast<const platform::ReadStop*>(nullptr), &stop}) {
+        SCOPED_TRACE(given != nullptr ? "with a stop" : "without a stop");
+        platform::InputFile file(log, given);
+        OpenedElsewhere writer(log, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        const DWORD err = GetLastError();
+        EXPECT_FALSE(writer.ok());
+        EXPECT_EQ(err, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        file.close();
+    }
+}
+
+// A disk file read with a stop gives its bytes in order, as without one (its reads are not
+// overlapped); once stopped, the next read throws.
+TEST(WindowsFiles, DiskFileReadWithAStopEndsAtTheNextReadOnceStopped) {
+    testing::TempDir dir;
+    const std::string log = dir.write("a.log", twoGames);
+    platform::ReadStop stop;
+    platform::InputFile file(log, &stop);
+    EXPECT_TRUE(file.regular());
+    EXPECT_EQ(file.knownSize(), std::string_view(twoGames).size());
+    char piece[8];
+    std::string read;
+    for (int i = 0; i < 2; ++i) {
+        read.append(piece, file.read(piece, sizeof piece));
+    }
+    EXPECT_EQ(read, std::string_view(twoGames).substr(0, 16));
+    stop.stop();
+    EXPECT_THROW(file.read(piece, sizeof piece), platform::ReadStopped);
+    EXPECT_EQ(file.bytesRead(), 16u);
 }
 
 // The role comes from the whole path as given: drive letter, backslashes and folder names.
