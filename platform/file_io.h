@@ -41,6 +41,9 @@ public:
     std::size_t read(char* buffer, std::size_t size);
     // Throws FileError.
     void close();
+    // Reads on from byte `offset` of a regular file (bytesRead() then counts from there).
+    // Throws FileError.
+    void seek(std::uint64_t offset);
 
     // Whether the file is a regular file (on Windows: a disk file), as opposed to a pipe, a
     // terminal or a device, whose bytes are gone once read.
@@ -49,6 +52,10 @@ public:
     // none, as for a pipe).
     std::uint64_t bytesRead() const noexcept { return bytesRead_; }
     std::uint64_t knownSize() const noexcept { return knownSize_; }
+    // When a regular file was last written, as the system gave it on opening (nanoseconds on
+    // POSIX, 100-nanosecond ticks on Windows, from the system's epoch; 0 when it gave none): with
+    // knownSize(), what tells that a log changed since an earlier reading.
+    std::int64_t modified() const noexcept { return modified_; }
 
     static constexpr std::uint64_t maxUnendedLine = 256u << 20;
     static constexpr int lineTooLongCode = 8;
@@ -70,6 +77,7 @@ private:
     std::intptr_t readEvent_ = 0; // Windows, read overlapped (with a stop): the event of each read
     bool regular_ = true;
     std::uint64_t knownSize_ = 0; // the size the system gave for a regular file
+    std::int64_t modified_ = 0;
     std::uint64_t bytesRead_ = 0;
     std::uint64_t unendedLine_ = 0;
 };

@@ -82,6 +82,14 @@ InputFile::InputFile(const std::string& path, const ReadStop* stop)
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     knownSize_ = regular_ && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    if (regular_) {
+#if defined(__APPLE__)
+        const timespec& written = st.st_mtimespec;
+#else
+        const timespec& written = st.st_mtim;
+#endif
+        modified_ = static_cast<std::int64_t>(written.tv_sec) * 1000000000 + written.tv_nsec;
+    }
 }
 
 InputFile::~InputFile() {
@@ -130,6 +138,14 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
             throw fileError(errno, path_);
         }
     }
+}
+
+void InputFile::seek(std::uint64_t offset) {
+    if (::lseek(fdOf(handle_), static_cast<off_t>(offset), SEEK_SET) < 0) {
+        throw fileError(errno, path_);
+    }
+    bytesRead_ = offset;
+    unendedLine_ = 0;
 }
 
 void InputFile::close() {

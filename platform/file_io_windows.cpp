@@ -143,6 +143,11 @@ InputFile::InputFile(const std::string& path, const ReadStop* stop)
     if (regular_ && GetFileSizeEx(file, &size) && size.QuadPart > 0) {
         knownSize_ = static_cast<std::uint64_t>(size.QuadPart);
     }
+    FILETIME written{};
+    if (regular_ && GetFileTime(file, nullptr, nullptr, &written)) {
+        modified_ = static_cast<std::int64_t>(
+            (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime);
+    }
 }
 
 InputFile::~InputFile() {
@@ -207,6 +212,17 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
     }
     countRead(buffer, got);
     return got;
+}
+
+void InputFile::seek(std::uint64_t offset) {
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    // Overlapped reads (with a stop) name their offset themselves: bytesRead_.
+    if (stop_ == nullptr && !SetFilePointerEx(handleOf(handle_), to, nullptr, FILE_BEGIN)) {
+        throw fileError(static_cast<int>(GetLastError()), path_);
+    }
+    bytesRead_ = offset;
+    unendedLine_ = 0;
 }
 
 void InputFile::close() {
