@@ -6,7 +6,8 @@
 //     the rest of the line up to its line end is skipped;
 //   - lines of any length are read whole.
 // With each line it hands out where the colons among its first 64 bytes are, as bits, since the
-// records are split at them and finding them here costs nothing extra.
+// records are split at them and finding them here costs nothing extra; and, to a caller that
+// asks, where in the input the line after it begins.
 //
 // Bytes arrive in chunks of any size; the lines are the same however the input is cut.
 //
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace ruk {
 
@@ -47,9 +49,15 @@ public:
     // `chunk`, with colonBits as colonBitsOf(text) gives them; the view is valid only during the
     // call. Returns false once the input has ended (byte 26 at the start of a line); later calls
     // do nothing. Throws what onLine throws; std::bad_alloc.
+    //
+    // An onLine that takes a third argument, const char* next, is also told where the line after
+    // this one begins: in `chunk`, just after the LF that ended this line (every line that feed
+    // hands out ended at a LF of `chunk`, the n-th line of the input at its n-th LF). A caller
+    // that counts the bytes of the chunks before so knows each line's place in the input.
     template <class OnLine> bool feed(std::string_view chunk, OnLine&& onLine);
 
-    // The input is over: hands out the last line if it had no line end.
+    // The input is over: hands out the last line if it had no line end (to a three-argument
+    // onLine with `next` null: no line follows it).
     template <class OnLine> void finish(OnLine&& onLine);
 
     bool ended() const noexcept { return ended_; }
@@ -62,10 +70,23 @@ private:
     static constexpr std::size_t stretch = 4096; // bytes marked at a time
     static constexpr std::size_t words = stretch / 64 + 1;
 
+    // onLine(text, colonBits), with `next` too when onLine takes it. Forced inline: for the
+    // onLine of two arguments, `next` is never computed.
+    template <class OnLine>
+    RUK_FORCE_INLINE static void handOut(OnLine& onLine, std::string_view text,
+                                         std::uint64_t colonBits, const char* next) {
+        if constexpr (std::is_invocable_v<OnLine&, std::string_view, std::uint64_t, const char*>) {
+            onLine(text, colonBits, next);
+        } else {
+            onLine(text, colonBits);
+        }
+    }
+
     // Hands out a line that is not a common one: out of the line loop, so that the one call of
     // onLine left in it is inlined (see inlining.h).
-    template <class OnLine> RUK_NO_INLINE void handOutRare(OnLine& onLine, std::string_view text) {
-        onLine(text, colonBitsOf(text));
+    template <class OnLine>
+    RUK_NO_INLINE void handOutRare(OnLine& onLine, std::string_view text, const char* next) {
+        handOut(onLine, text, colonBitsOf(text), next);
         handedOut_ = true;
     }
     // Keeps as the last line handed out the one that ends at the LF at offset `lf` of the
@@ -77,9 +98,10 @@ private:
     // Copies the last line handed out while it is still in the chunk (once per chunk, not per
     // line).
     void keepLastLine();
-    template <class OnLine> void emitPartial(OnLine& onLine);
-    // A line with a stray CR or byte 26 in it (raw bytes, LF excluded). Returns false when the
-    // input ends at it.
+    // The partial line, now complete; `next` as handOut's.
+    template <class OnLine> void emitPartial(OnLine& onLine, const char* next);
+    // A line with a stray CR or byte 26 in it (raw bytes, up to the LF that ends it at `end`).
+    // Returns false when the input ends at it.
     template <class OnLine> bool emitUnusual(const char* begin, const char* end, OnLine& onLine);
     // The line of `size` bytes (LF excluded) at offset `at` of the stretch marked last.
     // Returns false when the input ends at it.
@@ -137,9 +159,9 @@ inline void LineSplitter::addToPartial(const char* begin, const char* end) {
     partial_.append(begin, end);
 }
 
-template <class OnLine> void LineSplitter::emitPartial(OnLine& onLine) {
+template <class OnLine> void LineSplitter::emitPartial(OnLine& onLine, const char* next) {
     partial_.erase(std::remove(partial_.begin(), partial_.end(), '\r'), partial_.end());
-    handOutRare(onLine, std::string_view(partial_));
+    handOutRare(onLine, std::string_view(partial_), next);
     last_.swap(partial_);
     partial_.clear();
     skipping_ = false;
@@ -154,7 +176,7 @@ bool LineSplitter::emitUnusual(const char* begin, const char* end, OnLine& onLin
     const void* sub = std::memchr(begin, endOfFile, static_cast<std::size_t>(end - begin));
     scratch_.assign(begin, sub != nullptr ? static_cast<const char*>(sub) : end);
     scratch_.erase(std::remove(scratch_.begin(), scratch_.end(), '\r'), scratch_.end());
-    handOutRare(onLine, std::string_view(scratch_));
+    handOutRare(onLine, std::string_view(scratch_), end + 1);
     last_.assign(scratch_);
     lastStart_ = nullptr;
     return true;
@@ -197,7 +219,7 @@ RUK_FORCE_INLINE bool LineSplitter::emitLine(const char* stretchStart, std::size
         }
         colonBits = bitsFrom(colon_, at);
     }
-    onLine(std::string_view(line, text), colonBits);
+    handOut(onLine, std::string_view(line, text), colonBits, line + size + 1);
     lastStart_ = line;
     lastEnd_ = line + text;
     handedOut_ = true;
@@ -224,7 +246,7 @@ RUK_FORCE_INLINE bool LineSplitter::emitPlainLine(const char* stretchStart, std:
     } else {
         colonBits = bitsFrom(colon_, at);
     }
-    onLine(std::string_view(line, text), colonBits);
+    handOut(onLine, std::string_view(line, text), colonBits, line + size + 1);
     return true; // kept as the last line by emitLines, once per stretch
 }
 
@@ -272,7 +294,7 @@ bool LineSplitter::emitLongLine(const char* line, std::size_t size, OnLine& onLi
         view.find(endOfFile) != std::string_view::npos) {
         return emitUnusual(line, line + size, onLine);
     }
-    handOutRare(onLine, view);
+    handOutRare(onLine, view, line + size + 1);
     lastStart_ = line;
     lastEnd_ = line + text;
     return true;
@@ -294,7 +316,7 @@ template <class OnLine> bool LineSplitter::feed(std::string_view chunk, OnLine&&
             return !ended_;
         }
         addToPartial(p, static_cast<const char*>(lf));
-        emitPartial(onLine);
+        emitPartial(onLine, static_cast<const char*>(lf) + 1);
         p = static_cast<const char*>(lf) + 1;
     }
 
@@ -359,7 +381,7 @@ template <class OnLine> bool LineSplitter::feed(std::string_view chunk, OnLine&&
 
 template <class OnLine> void LineSplitter::finish(OnLine&& onLine) {
     if (!ended_ && !partial_.empty()) {
-        emitPartial(onLine);
+        emitPartial(onLine, nullptr);
     }
 }
 

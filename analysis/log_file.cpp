@@ -13,11 +13,16 @@ namespace {
 void read(Store& store, const std::string& path, std::span<char> buffer, bool& sawLine,
           const std::atomic<bool>* cancel, LaterLogsMayOpen* order, const ReadControl* control,
           std::size_t log) {
-    LogReader reader(store, path);
+    LogStarts* const starts =
+        control != nullptr && control->starts != nullptr ? &control->starts->logs[log] : nullptr;
+    LogReader reader(store, path, starts);
     const platform::ReadStop* const stop = control != nullptr ? control->stop : nullptr;
     ReadProgress* const progress = control != nullptr ? control->progress : nullptr;
     try {
         platform::InputFile file(path, stop);
+        if (starts != nullptr) {
+            starts->opened(file.regular(), file.knownSize(), file.modified());
+        }
         if (order != nullptr && file.regular()) {
             order->laterLogsMayOpen();
         }

@@ -1,6 +1,7 @@
 // Reading one log file into the store.
 #pragma once
 
+#include "analysis/game_starts.h"
 #include "analysis/store.h"
 #include "platform/read_stop.h"
 
@@ -28,10 +29,15 @@ protected:
 };
 
 // What the caller of a run may give it, each optional: a stop, which ends the reading at once
-// with ReadCancelled (also a read that waits for input), and where to tell how far it has got.
+// with ReadCancelled (also a read that waits for input), where to tell how far it has got, and
+// where to keep where each game of each log begins. Without `starts` the run keeps nothing of
+// the kind and costs no more; with it, 16 bytes a game for each log (analysis/game_starts.h):
+// the run resets it to one LogStarts per log, each filled as its log is read, and complete()
+// once that log is.
 struct ReadControl {
     const platform::ReadStop* stop = nullptr;
     ReadProgress* progress = nullptr;
+    RunStarts* starts = nullptr;
 };
 
 // Told by readLogFile when the logs after this one may be opened without anyone being able to
@@ -55,7 +61,8 @@ inline constexpr std::size_t readBufferSize = 64 * 1024;
 // its records wrote) and the error rethrown. `sawLine` tells afterwards whether the log had a
 // line, also when it failed. When `cancel` becomes true, reading stops at the next read with
 // ReadCancelled. `order`, when given, is told as LaterLogsMayOpen says. `control`, when given,
-// stops the reading as its stop says and is told its progress as log number `log`.
+// stops the reading as its stop says, is told its progress as log number `log` and, with
+// starts, keeps where the log's games begin in starts->logs[log] (which must exist).
 // Throws FileError naming `path` (running out of memory while the log is read gives FileError
 // "Out of memory"), what LogReader throws, ReadCancelled.
 void readLogFile(Store& store, const std::string& path, std::span<char> buffer, bool& sawLine,

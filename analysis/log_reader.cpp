@@ -47,7 +47,11 @@ bool pathNamesRole(std::string_view path) noexcept {
     return containsMarker(path, 'C') || containsMarker(path, 'N');
 }
 
-LogReader::LogReader(Store& store, std::string_view path) : store_(store) {
+LogReader::LogReader(Store& store, std::string_view path, LogStarts* starts)
+    : store_(store), starts_(starts) {
+    if (starts_ != nullptr) {
+        starts_->begin(path);
+    }
     roleFromPath(store_, path);
     store_.gameCount = 0;
     store_.moveLine.clear();
@@ -56,15 +60,22 @@ LogReader::LogReader(Store& store, std::string_view path) : store_(store) {
 }
 
 bool LogReader::feed(std::string_view bytes) {
+    if (starts_ != nullptr) {
+        return feedKeepingStarts(bytes);
+    }
     return lines_.feed(
         bytes, [this](std::string_view line, std::uint64_t colonBits)
                    RUK_FORCE_INLINE_LAMBDA { readRecord(store_, splitRecord(line, colonBits)); });
 }
 
 void LogReader::finish() {
-    lines_.finish([this](std::string_view line, std::uint64_t colonBits) {
-        readRecord(store_, splitRecord(line, colonBits));
-    });
+    if (starts_ != nullptr) {
+        finishKeepingStarts();
+    } else {
+        lines_.finish([this](std::string_view line, std::uint64_t colonBits) {
+            readRecord(store_, splitRecord(line, colonBits));
+        });
+    }
     close();
     ++store_.fileCount;
 }

@@ -1,9 +1,11 @@
 // Reading the bytes of one log into the store, in pieces as they arrive.
 #pragma once
 
+#include "analysis/game_starts.h"
 #include "analysis/line_splitter.h"
 #include "analysis/store.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace ruk {
@@ -20,8 +22,10 @@ public:
     // Starts a log: logRole from the path ("CK" if the path upper-cased (letters a to z only)
     // contains "CK", then "NK" if it contains "NK"; if logRole is then still empty, "CK"),
     // gameCount 0, empty moveLine, firstMovePending true, and its column of moveTable begun
-    // afresh. Throws std::bad_alloc.
-    LogReader(Store& store, std::string_view path);
+    // afresh. With `starts`, where each game of the log begins is kept there as the lines are
+    // read (LogStarts::begin, gameClosed, and ended once the log is finished); the bytes fed are
+    // then taken as the log's from its first byte on. Throws std::bad_alloc.
+    LogReader(Store& store, std::string_view path, LogStarts* starts = nullptr);
     LogReader(const LogReader&) = delete;
     LogReader& operator=(const LogReader&) = delete;
 
@@ -39,11 +43,24 @@ public:
     bool sawLine() const noexcept { return lines_.handedOut(); }
 
 private:
+    class KeepStarts;
+
     void close();
+    // feed() and the reading of the last line in finish(), keeping where the games begin
+    // (log_reader_starts.cpp).
+    bool feedKeepingStarts(std::string_view bytes);
+    void finishKeepingStarts();
+    // An end record on the line before `next` (in the chunk being fed; null: no line follows).
+    void gameClosing(const char* next);
 
     Store& store_;
     LineSplitter lines_;
     bool closed_ = false;
+    LogStarts* const starts_;
+    // With starts_ only: the lines handed out, the bytes fed before the chunk being fed, and it.
+    std::uint64_t lineCount_ = 0;
+    std::uint64_t fed_ = 0;
+    const char* chunk_ = nullptr;
 };
 
 } // namespace ruk

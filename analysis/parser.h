@@ -67,6 +67,22 @@ inline constexpr auto codesBySlot = [] {
 
 } // namespace detail
 
+// What the records did, told as each is interpreted to a reader that asks (readRecord's `told`):
+// the reading of a game's records again says of each line what it did, and the reading that keeps
+// where each game starts learns where one ends. The run tells nothing: NothingTold, whose calls
+// cost nothing. A teller overrides the calls it wants (hiding these).
+struct NothingTold {
+    // A role record made `role` (its code field, viewing the record's bytes) the log's role.
+    void role(std::string_view /*role*/) noexcept {}
+    // A turn record added `move` to moveLine (a view of a string literal); `decides`: it was the
+    // game's first turn record, which decided its first player.
+    void turn(std::string_view /*move*/, bool /*decides*/) noexcept {}
+    // A deal record put `card` (viewing the record's bytes) into `cell` of its game's deal row.
+    void deal(DealCell /*cell*/, std::string_view /*card*/) noexcept {}
+    // An end record is about to close the game in progress: the store still holds it.
+    void gameEnd() noexcept {}
+};
+
 // codeOfPlainly(code), found in one look-up by the code's two bytes (see SlotIndex).
 inline const Code& codeOf(std::string_view code) noexcept {
     static_assert(std::ranges::all_of(codes, [](const Code& c) { return c.name.size() == 2; }));
@@ -99,47 +115,55 @@ RUK_FORCE_INLINE void closeGame(Store& store) {
 
 // Stores one dealt card of a "GC" record: the first sub-field of its data is the card, the second
 // its view name, which chooses the cell of the deal row of the game in progress (dealCellOf).
-// Throws as DealTable::set. Inline, as Parser.
-RUK_FORCE_INLINE void buildmano(Store& store, std::string_view data) {
+// Tells `told` (see NothingTold). Throws as DealTable::set. Inline, as Parser.
+template <class Told = NothingTold>
+RUK_FORCE_INLINE void buildmano(Store& store, std::string_view data, Told&& told = {}) {
     SubFields source = prepareSubFields(data);
     const std::string_view card = GetField(source);
     const View* const exactly = nextViewExactly(source);
     const DealCell cell = exactly != nullptr ? exactly->cell : dealCellOf(GetField(source));
     store.dealTable.set(static_cast<std::size_t>(store.gameCount), cell, card);
+    told.deal(cell, card);
 }
 
 // A turn record of `code`, whose move code is `move` (one or two bytes whose first two can be
 // read): the first turn record of a game decides its first player, the log's own role for a "P"
 // record and the other one for an "R" record (a log whose role is not exactly "CK" counts as
-// "NK"); the move code is added to moveLine. Throws std::bad_alloc.
-RUK_FORCE_INLINE void takeTurn(Store& store, const Code& code, std::string_view move) {
-    if (store.firstMovePending) {
+// "NK"); the move code is added to moveLine. Tells `told`. Throws std::bad_alloc.
+template <class Told>
+RUK_FORCE_INLINE void takeTurn(Store& store, const Code& code, std::string_view move, Told& told) {
+    const bool decides = store.firstMovePending;
+    if (decides) {
         const bool logIsCk = store.logRole == "CK";
         store.firstPlayer = code.own == logIsCk ? "CK" : "NK";
         store.firstMovePending = false;
     }
     store.moveLine.append(move);
+    told.turn(move, decides);
 }
 
 // Interprets one record: `code` is its third field, `data` its fourth. A turn record goes to
 // takeTurn with its move code ("P" for "PP" and "RP"), an end record closes the game, a deal
-// record goes to buildmano. Throws what those throw. Forced inline, into the line loop (see
-// inlining.h).
-RUK_FORCE_INLINE void Parser(Store& store, std::string_view code, std::string_view data) {
+// record goes to buildmano. Tells `told` what the record did (see NothingTold). Throws what
+// those throw. Forced inline, into the line loop (see inlining.h).
+template <class Told = NothingTold>
+RUK_FORCE_INLINE void Parser(Store& store, std::string_view code, std::string_view data,
+                             Told&& told = {}) {
     // A code field of two bytes needs no trimming: with a blank in it, it is no code either way.
     const Code& c = codeOf(code.size() == 2 ? code : trim(code));
     switch (c.event) {
     case Event::move:
-        takeTurn(store, c, getMossa(data));
+        takeTurn(store, c, getMossa(data), told);
         break;
     case Event::pass:
-        takeTurn(store, c, "P");
+        takeTurn(store, c, "P", told);
         break;
     case Event::gameEnd:
+        told.gameEnd();
         closeGame(store);
         break;
     case Event::deal:
-        buildmano(store, data);
+        buildmano(store, data, told);
         break;
     case Event::none:
         break;
@@ -147,13 +171,15 @@ RUK_FORCE_INLINE void Parser(Store& store, std::string_view code, std::string_vi
 }
 
 // One record of a log: a role record ("TF" as its kind) makes its code field the log's role, as
-// it stands; then the record is interpreted (Parser), role records too. Throws what Parser
-// throws. Forced inline, as Parser.
-RUK_FORCE_INLINE void readRecord(Store& store, const Record& record) {
+// it stands; then the record is interpreted (Parser), role records too. Tells `told` what the
+// record did, the role first. Throws what Parser throws. Forced inline, as Parser.
+template <class Told = NothingTold>
+RUK_FORCE_INLINE void readRecord(Store& store, const Record& record, Told&& told = {}) {
     if (record.kind == "TF") {
         store.logRole.assign(record.code);
+        told.role(record.code);
     }
-    Parser(store, record.code, record.data);
+    Parser(store, record.code, record.data, told);
 }
 
 } // namespace ruk

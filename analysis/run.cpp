@@ -35,6 +35,9 @@ void readAll(Store& store, const std::vector<std::string>& paths, const ReadCont
 } // namespace
 
 void readLogs(Store& store, const std::vector<std::string>& paths, const ReadControl* control) {
+    if (control != nullptr && control->starts != nullptr) {
+        control->starts->reset(paths.size());
+    }
     readAll(store, paths, control);
     platform::trimHeap(); // what the threads' heaps keep of the freed stores would count again
 }

@@ -17,7 +17,8 @@ namespace ruk {
 // logs are not read, fileCount is not advanced for the failing one, and the store keeps what the
 // records read before the error wrote. Throws std::bad_alloc when memory runs out, and
 // std::length_error when a log closes more than 2^31 - 1 games. `control`, when given, can stop
-// the run (it then throws ReadCancelled) and is told how far it has read (see ReadControl).
+// the run (it then throws ReadCancelled), is told how far it has read and keeps where the games
+// begin (see ReadControl).
 void readLogs(Store& store, const std::vector<std::string>& paths,
               const ReadControl* control = nullptr);
 

@@ -300,6 +300,9 @@ void mergeLog(Store& run, Store& own, bool sawLine) {
 
 void readLogsSideBySide(Store& store, const std::vector<std::string>& paths, unsigned threads,
                         const ReadControl* control) {
+    if (control != nullptr && control->starts != nullptr) {
+        control->starts->reset(paths.size()); // each log then fills its own, on any thread
+    }
     SideBySide(store, paths, threads, control).run(threads);
 }
 

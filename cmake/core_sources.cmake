@@ -19,8 +19,11 @@ set(RUK_ANALYSIS_SOURCES
   analysis/byte_classes.cpp
   analysis/deal_table.cpp
   analysis/fields.cpp
+  analysis/game_records.cpp
+  analysis/game_starts.cpp
   analysis/log_file.cpp
   analysis/log_reader.cpp
+  analysis/log_reader_starts.cpp
   analysis/move_table.cpp
   analysis/parser.cpp
   analysis/run.cpp

@@ -20,7 +20,49 @@ using namespace std::string_literals;
 
 using testing::OnEveryPath;
 
-// The lines of `chunks`, fed one after the other.
+// The lines of `chunks`, fed one after the other, each told where the line after it begins: the
+// n-th line handed out by feed just after the n-th LF of the input, the last one handed out by
+// finish nowhere.
+std::vector<std::string>
+splitTellingWhereTheNextBegins(const std::vector<std::string_view>& chunks) {
+    std::string all;
+    for (std::string_view chunk : chunks) {
+        all += chunk;
+    }
+    LineSplitter splitter;
+    std::vector<std::string> lines;
+    std::size_t fed = 0;
+    const char* chunkStart = nullptr;
+    std::size_t lf = 0; // the LF after the line before
+    bool finishing = false;
+    const auto add = [&](std::string_view line, std::uint64_t colonBits, const char* next) {
+        EXPECT_EQ(colonBits, colonBitsOf(line)) << line;
+        lines.emplace_back(line);
+        if (finishing) {
+            EXPECT_EQ(next, nullptr) << "the last line, with no line end";
+            return;
+        }
+        lf = all.find('\n', lf);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(fed + static_cast<std::size_t>(next - chunkStart), lf + 1)
+            << "line " << lines.size();
+        ++lf;
+    };
+    for (std::string_view chunk : chunks) {
+        chunkStart = chunk.data();
+        const bool more = splitter.feed(chunk, add);
+        fed += chunk.size();
+        if (!more) {
+            break;
+        }
+    }
+    finishing = true;
+    splitter.finish(add);
+    return lines;
+}
+
+// The lines of `chunks`, fed one after the other; the same when they are told where the next
+// begins.
 std::vector<std::string> split(const std::vector<std::string_view>& chunks) {
     LineSplitter splitter;
     std::vector<std::string> lines;
@@ -43,6 +85,7 @@ std::vector<std::string> split(const std::vector<std::string_view>& chunks) {
     }
     splitter.finish(add);
     lastIsKept();
+    EXPECT_EQ(splitTellingWhereTheNextBegins(chunks), lines);
     return lines;
 }
 

@@ -1,0 +1,155 @@
+// A game's records read again: what each line did, by the reading's own rules, and its text as the
+// reading sees it.
+#include "analysis/card_views.h"
+#include "analysis/game_records.h"
+#include "analysis/run.h"
+#include "reference.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ruk {
+namespace {
+
+using namespace std::string_literals;
+
+struct RecordsCase {
+    const char* name;
+    std::string log;
+    std::size_t game; // from 0; the log's closed games for the part after its last end record
+    std::vector<std::string> lines; // "NUMBER what it did"
+};
+
+std::string cellName(DealCell cell) {
+    for (const View& view : views) {
+        if (view.cell == cell) {
+            return std::string(view.code);
+        }
+    }
+    return "no view";
+}
+
+std::string describe(const RecordLine& line) {
+    std::string text = std::to_string(line.number);
+    if (line.setsRole) {
+        text += " role " + std::string(line.role());
+    }
+    switch (line.did) {
+    case RecordLine::Did::nothing:
+        break;
+    case RecordLine::Did::turn:
+        text += " move " + std::to_string(line.move) + " " + std::string(line.code) +
+                (line.decidesFirstPlayer ? " first" : "");
+        break;
+    case RecordLine::Did::deal:
+        text += " deal " + cellName(line.cell) + " " + std::string(line.card()) +
+                (line.overwritten ? " overwritten" : "");
+        break;
+    case RecordLine::Did::gameEnd:
+        text += " end";
+        break;
+    }
+    return text;
+}
+
+class GameRecordsCases : public ::testing::TestWithParam<RecordsCase> {};
+
+TEST_P(GameRecordsCases, EachLineSaysWhatItDid) {
+    const RecordsCase& c = GetParam();
+    testing::TempDir dir;
+    const std::string path = dir.write("game.log", c.log);
+    Store store;
+    RunStarts starts;
+    ReadControl control;
+    control.starts = &starts;
+    readLogs(store, {path}, &control);
+    const GameRecords records = readGameRecords(starts.logs[0], c.game);
+    ASSERT_EQ(records.state, GameRecords::State::read);
+
+    std::vector<std::string> found;
+    std::string moveLine;
+    const std::vector<std::string> lines = reference::linesOf(c.log);
+    for (const RecordLine& line : records.lines) {
+        found.push_back(describe(line));
+        ASSERT_LE(line.number, lines.size());
+        EXPECT_EQ(line.text, lines[line.number - 1]) << "the text as the reading sees it";
+        if (line.did == RecordLine::Did::turn) {
+            moveLine += line.code;
+        }
+    }
+    EXPECT_EQ(found, c.lines);
+    EXPECT_EQ(records.moveLine, moveLine);
+    if (c.game < starts.logs[0].closedGames()) {
+        EXPECT_EQ(records.moveLine, store.moveTable.cell(c.game, 0)) << "the report's move line";
+    }
+}
+
+const std::string longData = std::string(100000, 'x') + ";upCardView";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameRecordsCases,
+    ::testing::Values(
+        RecordsCase{"TurnRecordsOfEachCode",
+                    "1:X:RP:\n2:X:PM:0;downNumberCardView\n3:X:RM:1;downColorCardView;0;4\n"
+                    "4:X:PM:2; upCardView \n5:X:RM:3;targetCardView\n6:X:PM:4;numberCardView\n"
+                    "7:X:RM:5;colorCardView\n8:X:PM:6;UpCardView\n9:X:PP:\n10:X:pm:7;upCardView\n"
+                    "11:X: GE \n",
+                    0,
+                    {"1 move 0 P first", "2 move 1 N", "3 move 2 C", "4 move 3 U", "5 move 4 T",
+                     "6 move 5 NK", "7 move 6 CK", "8 move 7 ?", "9 move 8 P", "10", "11 end"}},
+        RecordsCase{"DealRecordsAndTheCellsTheyWrite",
+                    "1:X:GC:5D;downNumberCardView\n2:X:GC:AS;upCardView\n"
+                    "3:X:GC:3H; upCardView\n4:X:GC:7C;upCardView;x\n5:X:GC:;targetCardView\n"
+                    "6:X:GE:\n",
+                    0,
+                    {"1 deal N 5D", "2 deal U AS overwritten", "3 deal no view 3H overwritten",
+                     "4 deal U 7C", "5 deal T ", "6 end"}},
+        RecordsCase{"RoleRecords",
+                    "1:X:GE:\n2:TF:NK:\n3:X:PP:\n4:TF:GC:9S;upCardView\n5: TF:CK:\n6:TF:GE:\n"
+                    "7:X:GE:\n",
+                    1,
+                    {"2 role NK", "3 move 0 P first", "4 role GC deal U 9S", "5", "6 role GE end"}},
+        RecordsCase{"AGameWithNoTurnRecord",
+                    "1:X:PP:\n2:X:GE:\n3:X:GC:2S;upCardView\n4:X:GP:\n",
+                    1,
+                    {"3 deal U 2S", "4 end"}},
+        RecordsCase{"LinesEndingInCrLfAStrayCrAndAByte26",
+                    "1:X:P\rP:\r\n2:X:PM:q;up\x1a"
+                    "CardView\r\n3:X:RM:q;upCardView\x1a;x\n4:X:GM:\r\n"s,
+                    0,
+                    {"1 move 0 P first", "2 move 1 ?", "3 move 2 U", "4 end"}},
+        RecordsCase{"ALongLine",
+                    "1:X:PP:\n2:X:RM:" + longData + "\n3:X:GE:\n",
+                    0,
+                    {"1 move 0 P first", "2 move 1 U", "3 end"}},
+        RecordsCase{"ThePartAfterTheLastEndRecord",
+                    "1:X:GE:\n2:X:GC:4C;colorCardView\n3:X:RP:\n4:X:GC:5C;colorCardView",
+                    1,
+                    {"2 deal CK 4C overwritten", "3 move 0 P first", "4 deal CK 5C"}},
+        RecordsCase{"ThePartAfterTheLastEndRecordEndsAtAByte26",
+                    "1:X:GE:\n2:X:PP:\n\x1a"
+                    "3:X:RP:\n",
+                    1,
+                    {"2 move 0 P first"}},
+        RecordsCase{"NothingAfterTheLastEndRecord", "1:X:GE:\n", 1, {}}),
+    [](const ::testing::TestParamInfo<RecordsCase>& info) { return std::string(info.param.name); });
+
+TEST(GameRecords, APipeOrADeviceCannotBeReadAgain) {
+#ifndef _WIN32
+    Store store;
+    RunStarts starts;
+    ReadControl control;
+    control.starts = &starts;
+    readLogs(store, {"/dev/null"}, &control);
+    EXPECT_FALSE(starts.logs[0].regular());
+    EXPECT_EQ(readGameRecords(starts.logs[0], 0).state, GameRecords::State::notAFile);
+#else
+    GTEST_SKIP() << "no /dev/null";
+#endif
+}
+
+} // namespace
+} // namespace ruk
