@@ -36,5 +36,6 @@ set(RUK_REPORT_SOURCES
   report/differences.cpp
   report/blocks.cpp
   report/alignment.cpp
+  report/sources.cpp
 )
 set(RUK_CORE_SOURCES ${RUK_PLATFORM_SOURCES} ${RUK_ANALYSIS_SOURCES} ${RUK_REPORT_SOURCES})

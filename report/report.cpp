@@ -20,11 +20,7 @@ namespace ruk {
 namespace {
 
 constexpr std::string_view lineEnd = "\r\n";
-constexpr std::string_view separator = "   ";
-// The order in which a deal row's cells are shown.
-constexpr std::array<DealCell, 7> dealOrder = {
-    downColorCell, colorCell, upCell, targetCell, downNumberCell, numberCell, firstPlayerCell,
-};
+constexpr std::string_view separator = dealSeparator;
 
 // From this many bytes of blocks without their texts on, a report is written in two halves at
 // once where there is a second processor; below it, starting threads costs more than it saves.
@@ -270,17 +266,17 @@ void stampa(Output& out, std::string_view line) {
 }
 
 void stampafinale(const Store& store, Output& out) {
-    const auto blocks = store.gameCount < 2 ? 0 : static_cast<std::size_t>(store.gameCount) - 1;
+    const std::size_t blocks = reportedGames(static_cast<std::size_t>(store.gameCount));
     detail::stampafinale(store, out,
                          blocks * fixedBytes(store) >= inHalvesFrom &&
                              platform::processorsAvailable() > 1);
 }
 
 void detail::stampafinale(const Store& store, Output& out, bool inHalves) {
-    if (store.gameCount < 2) {
+    const std::size_t blocks = reportedGames(static_cast<std::size_t>(store.gameCount));
+    if (blocks == 0) {
         return;
     }
-    const auto blocks = static_cast<std::size_t>(store.gameCount) - 1;
     if (inHalves) {
         writeInHalves(store, blocks, out);
         return;

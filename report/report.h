@@ -6,11 +6,25 @@
 #include "analysis/store.h"
 #include "report/output.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ruk {
+
+// A deal line: the cells of a deal row in this order, joined by dealSeparator.
+inline constexpr std::array<DealCell, 7> dealOrder = {
+    downColorCell, colorCell, upCell, targetCell, downNumberCell, numberCell, firstPlayerCell,
+};
+inline constexpr std::string_view dealSeparator = "   ";
+
+// The games a report shows, one block each, when its last log closed `closedInLastLog` games:
+// every one but the last, none for fewer than two.
+constexpr std::size_t reportedGames(std::size_t closedInLastLog) noexcept {
+    return closedInLastLog < 2 ? 0 : closedInLastLog - 1;
+}
 
 // Appends `line` and CR LF to `out`. Throws std::bad_alloc only.
 void stampa(Output& out, std::string_view line);
