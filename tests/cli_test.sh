@@ -103,11 +103,70 @@ run --differences match42_CK.log missing.log
 check "--differences, missing log: exit status" is "$status" 1
 check "--differences, missing log: nothing on standard output" empty "$work/stdout"
 
+# --records N: the lines of game N of each log, for each case of tests/records/cases.txt, whose
+# sources tests/sources_test.cpp checks; the logs named as given.
+cp -r "$src/tests/records" "$work/records"
+(
+    cd "$work/records" || exit 1
+    while read -r key value; do
+        case $key in
+        case) name=$value ;;
+        game) game=$value ;;
+        logs)
+            echo "# $name: --records $game $value"
+            # shellcheck disable=SC2086
+            "$exe" --records "$game" $value
+            echo "# exit status $?"
+            ;;
+        esac
+    done <cases.txt
+) >"$work/records.txt" 2>&1
+check "--records: the lines of each case's game" same "$work/records.txt" "$src/tests/golden/records.txt"
+cd "$work/records" || exit 1
+run --records=2 -o "$work/records-2.txt" ./moves.log
+check "--records -o: exit status" is "$status" 0
+check "--records -o: nothing on standard output" empty "$work/stdout"
+check "--records -o writes the lines, each log named as given" is \
+    "$(cut -d: -f1,2 "$work/records-2.txt" | tr '\n' ,)" \
+    "./moves.log:22,./moves.log:23,./moves.log:24,./moves.log:25,./moves.log:26,./moves.log:27,"
+check "--records: lines end in LF alone" is "$(tr -d -c '\r' <"$work/records-2.txt" | wc -c)" 0
+for args in "4 moves.log:games 1 to 2" "0 moves.log:games 1 to 2" \
+    "99999999999999999999999 moves.log:games 1 to 2" "2 late.log:game 1 only" \
+    "1 late.log one.log:no games"; do
+    # shellcheck disable=SC2086
+    run --records ${args%%:*}
+    game=${args%% *}
+    check "--records ${args%%:*}: exit status" is "$status" 2
+    check "--records ${args%%:*}: the message names the range" is "$err" \
+        "ruk-report: no game $game: the report has ${args#*:}"
+    check "--records ${args%%:*}: nothing on standard output" empty "$work/stdout"
+done
+run --records 1 moves.log missing.log
+check "--records, missing log: exit status" is "$status" 1
+check "--records, missing log: message" is "$err" "ruk-report: $work/records/missing.log: File not found"
+check "--records, missing log: nothing on standard output" empty "$work/stdout"
+"$exe" --records 1 /dev/stdin <moves.log >"$work/stdout" 2>"$work/stderr"
+check "--records, standard input from a file" is "$(head -n 1 "$work/stdout")" "/dev/stdin:1:1:TF:CK:"
+# shellcheck disable=SC2002
+cat moves.log | "$exe" --records 1 /dev/stdin >"$work/stdout" 2>"$work/stderr"
+check "--records, a pipe: exit status" is "$?" 1
+check "--records, a pipe: message" is "$(cat "$work/stderr")" \
+    "ruk-report: /dev/stdin: not a file: --records reads each log twice"
+for args in "--records" "--records x moves.log" "--records -1 moves.log" \
+    "--records 1 --records 2 moves.log" "--differences --records 1 moves.log"; do
+    # shellcheck disable=SC2086
+    run $args
+    check "usage error for '$args': exit status" is "$status" 2
+    check "usage error for '$args': usage on standard error" grep -q 'Usage: ruk-report' "$work/stderr"
+done
+cd "$work" || exit 1
+
 # Usage.
 run --help
 check "--help exit status" is "$status" 0
 check "--help prints the usage" grep -q '^Usage: ruk-report' "$work/stdout"
 check "--help describes --differences" grep -q -- '--differences' "$work/stdout"
+check "--help describes --records" grep -q -- '--records N' "$work/stdout"
 run --version
 check "--version" grep -q '^ruk-report [0-9]' "$work/stdout"
 for args in "" "-o" "-x match42_CK.log" "-o a.txt" "-o a.txt -o b.txt match42_CK.log"; do
