@@ -20,7 +20,8 @@ constexpr std::size_t none = ~std::size_t{0};
 // Reads the lines of one game, telling each line what its record did.
 class GameReader {
 public:
-    explicit GameReader(GameRecords& out, std::uint64_t firstLine) : out_(out), next_(firstLine) {
+    GameReader(GameRecords& out, std::uint64_t firstLine, std::uint64_t maxLines)
+        : out_(out), next_(firstLine), maxLines_(maxLines) {
         scratch_.moveTable.beginColumn(0); // where the end record puts the move line
         last_.fill(none);
     }
@@ -31,6 +32,10 @@ public:
             afterEnd_ = true; // a game's end record is its last line
             return;
         }
+        if (out_.lines.size() >= maxLines_) {
+            full_ = true;
+            return;
+        }
         RecordLine& line = out_.lines.emplace_back();
         line.number = next_++;
         line.text.assign(text);
@@ -38,6 +43,8 @@ public:
     }
 
     bool ended() const noexcept { return ended_; }
+    // It has as many lines as it may keep, and there were more.
+    bool full() const noexcept { return full_; }
     bool linesAfterEnd() const noexcept { return afterEnd_; }
 
 private:
@@ -87,20 +94,24 @@ private:
     }
 
     GameRecords& out_;
-    std::uint64_t next_;              // the number of the next line
+    std::uint64_t next_; // the number of the next line
+    std::uint64_t maxLines_;
     Store scratch_;                   // what the records write, which is not kept
     std::array<std::size_t, 8> last_; // by cell: the line that wrote it last
     bool ended_ = false;
     bool afterEnd_ = false;
+    bool full_ = false;
 };
 
-// Feeds the bytes of the log from `offset` on through `lines`, up to `end` bytes in all or, for
-// `toEnd`, to the end of the log (or a byte 26 at the start of a line). Returns the bytes read.
-template <class OnLine>
+// Feeds `wanted` bytes of the log from `offset` on through `lines` to `reader`, as far as the end
+// of the log, a byte 26 at the start of a line or the reader's limit; then the last line, if it had
+// no line end, unless more bytes follow (`more`) or the reader is full. Returns the bytes read.
 std::uint64_t feedFrom(platform::InputFile& file, LineSplitter& lines, std::uint64_t offset,
-                       std::uint64_t end, bool toEnd, OnLine& onLine) {
+                       std::uint64_t wanted, bool more, GameReader& reader) {
+    const auto onLine = [&reader](std::string_view text, std::uint64_t colonBits) {
+        reader.line(text, colonBits);
+    };
     file.seek(offset);
-    const std::uint64_t wanted = toEnd ? ~std::uint64_t{0} : end - offset;
     // A game's bytes in one read, when they fit in the run's read buffer.
     const auto size = static_cast<std::size_t>(
         std::clamp<std::uint64_t>(wanted, 1, static_cast<std::uint64_t>(readBufferSize)));
@@ -113,17 +124,19 @@ std::uint64_t feedFrom(platform::InputFile& file, LineSplitter& lines, std::uint
             break;
         }
         got += n;
-        if (!lines.feed(std::string_view(buffer.get(), n), onLine)) {
+        if (!lines.feed(std::string_view(buffer.get(), n), onLine) || reader.full()) {
             break;
         }
     }
-    lines.finish(onLine);
+    if (!more && !reader.full()) {
+        lines.finish(onLine);
+    }
     return got;
 }
 
 } // namespace
 
-GameRecords readGameRecords(const LogStarts& log, std::size_t game) {
+GameRecords readGameRecords(const LogStarts& log, std::size_t game, RecordsLimit limit) {
     GameRecords out;
     if (!log.regular()) {
         out.state = GameRecords::State::notAFile;
@@ -139,18 +152,22 @@ GameRecords readGameRecords(const LogStarts& log, std::size_t game) {
     const GameStart next = closed ? log.game(game + 1) : GameStart(log.size(), log.lines() + 1);
 
     LineSplitter lines;
-    GameReader reader(out, start.line());
-    auto onLine = [&reader](std::string_view text, std::uint64_t colonBits) {
-        reader.line(text, colonBits);
-    };
-    const std::uint64_t got = feedFrom(file, lines, start.offset(), next.offset(), !closed, onLine);
+    GameReader reader(out, start.line(), limit.lines);
+    const std::uint64_t bytes = next.offset() - start.offset();
+    const bool more = bytes > limit.bytes;
+    const std::uint64_t got =
+        feedFrom(file, lines, start.offset(), std::min(bytes, limit.bytes), more, reader);
     file.close();
+    out.cut = more || reader.full();
+    if (out.cut) {
+        return out; // what the rest of its lines did is not known
+    }
 
     // What the run found, found again: else the log changed since.
-    const bool same =
-        (closed ? got == next.offset() - start.offset() && reader.ended() : !reader.ended()) &&
-        !reader.linesAfterEnd() && out.lines.size() == next.line() - start.line() &&
-        (out.moves > 0) == start.hadTurn() && moveLineCheck(out.moveLine) == start.check();
+    const bool same = (closed ? got == bytes && reader.ended() : !reader.ended()) &&
+                      !reader.linesAfterEnd() && out.lines.size() == next.line() - start.line() &&
+                      (out.moves > 0) == start.hadTurn() &&
+                      moveLineCheck(out.moveLine) == start.check();
     if (!same) {
         out = GameRecords{};
         out.state = GameRecords::State::changed;

@@ -74,14 +74,26 @@ struct GameRecords {
     std::string moveLine;
     // The turn records.
     std::size_t moves = 0;
+    // Only the game's first lines were read, as many as the limit allowed: what its later lines
+    // did is not known (and whether they are still as the run read them, past the log's size and
+    // time of its last write, is not checked).
+    bool cut = false;
+};
+
+// How much of a game readGameRecords reads at most: its lines that end within its first `bytes`
+// bytes, and no more than `lines` of them. None by default.
+struct RecordsLimit {
+    std::uint64_t bytes = ~std::uint64_t{0};
+    std::uint64_t lines = ~std::uint64_t{0};
 };
 
 // Reads again game `game` (<= log.closedGames(): see LogStarts::game) of the log that `log`
 // describes, which the run read to its end. Reads the game's bytes only (the part after the last
-// end record: to the end of the log). The log must still have the size and the time of its last
-// write that the run saw, and the game's lines must end where the run found them ending, with its
-// end record, and make the same move line; otherwise the state is `changed`. Throws FileError
-// (naming log.path(): the log cannot be opened or read now), std::bad_alloc.
-GameRecords readGameRecords(const LogStarts& log, std::size_t game);
+// end record: to the end of the log), within `limit` (then `cut`). The log must still have the
+// size and the time of its last write that the run saw, and the game's lines must end where the
+// run found them ending, with its end record, and make the same move line; otherwise the state is
+// `changed`. Throws FileError (naming log.path(): the log cannot be opened or read now),
+// std::bad_alloc.
+GameRecords readGameRecords(const LogStarts& log, std::size_t game, RecordsLimit limit = {});
 
 } // namespace ruk

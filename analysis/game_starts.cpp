@@ -1,15 +1,33 @@
 #include "analysis/game_starts.h"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace ruk {
 
 std::uint32_t moveLineCheck(std::string_view moveLine) noexcept {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : moveLine) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    // Eight bytes at a time: a byte at a time, the check cost more than the rest of a game's
+    // keeping. Only compared within one run of the program, so the bytes' order in a word
+    // does not matter.
+    constexpr std::uint64_t multiplier = 0x9e3779b97f4a7c15u;
+    const auto mix = [](std::uint64_t hash, std::uint64_t word) {
+        hash = (hash ^ word) * multiplier;
+        return hash ^ hash >> 29;
+    };
+    std::uint64_t hash = (moveLine.size() + 1) * multiplier;
+    const char* p = moveLine.data();
+    const char* const end = p + moveLine.size();
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        hash = mix(hash, word);
     }
-    return hash;
+    std::uint64_t last = 0;
+    for (; p != end; ++p) {
+        last = last << 8 | static_cast<unsigned char>(*p);
+    }
+    hash = mix(hash, last);
+    return static_cast<std::uint32_t>(hash ^ hash >> 32);
 }
 
 void LogStarts::begin(std::string_view path) {

@@ -13,8 +13,8 @@
 
 namespace ruk {
 
-// A check of a move line's bytes (32-bit FNV-1a), kept with each game to tell whether the game's
-// records read again still make the move line they made. Never throws.
+// A check of a move line's bytes, kept with each game to tell whether the game's records read
+// again still make the move line they made. Never throws.
 std::uint32_t moveLineCheck(std::string_view moveLine) noexcept;
 
 // Where one game of a log begins, and what tells it again, in 16 bytes: the byte offset and the

@@ -50,6 +50,9 @@ ByteSource moveAt(const GameSources& game, std::size_t log, std::size_t column) 
             return {ByteSource::Kind::move, {log, i}};
         }
     }
+    if (part.records.cut) {
+        return {ByteSource::Kind::unknown, {log, RecordAt::none}}; // past the lines read
+    }
     return {};
 }
 
@@ -97,7 +100,7 @@ std::size_t ReportSources::games() const noexcept {
     return starts_.logs.empty() ? 0 : reportedGames(starts_.logs.back().closedGames());
 }
 
-LogGame ReportSources::logGame(std::size_t game, std::size_t log) const {
+LogGame ReportSources::logGame(std::size_t game, std::size_t log, RecordsLimit limit) const {
     LogGame part;
     const LogStarts& starts = starts_.logs[log];
     const std::size_t row = game - 1;
@@ -106,7 +109,7 @@ LogGame ReportSources::logGame(std::size_t game, std::size_t log) const {
     }
     part.part = row < starts.closedGames() ? LogGame::Part::closed : LogGame::Part::unclosed;
     try {
-        part.records = readGameRecords(starts, row);
+        part.records = readGameRecords(starts, row, limit);
     } catch (const FileError& e) {
         part.error = e.what();
     }
@@ -121,9 +124,14 @@ GameSources ReportSources::game(std::size_t game) const {
     sources.game = game;
     sources.logs.reserve(logs());
     for (std::size_t log = 0; log < logs(); ++log) {
-        sources.logs.push_back(logGame(game, log));
+        sources.logs.push_back(logGame(game, log, shownLimit));
     }
+    findCards(sources);
+    findFirstPlayer(sources);
+    return sources;
+}
 
+void ReportSources::findCards(GameSources& sources) const {
     // Each card: the last log that dealt its view in this game, its last such record.
     for (std::size_t cell = 0; cell < sources.cards.size(); ++cell) {
         for (std::size_t log = logs(); log-- > 0;) {
@@ -131,65 +139,62 @@ GameSources ReportSources::game(std::size_t game) const {
             if (part.part == LogGame::Part::notReached) {
                 continue;
             }
-            if (!part.read()) {
-                sources.cards[cell] = {log, RecordAt::none};
-                break;
-            }
-            if (const std::size_t line = lastDeal(part.records.lines, static_cast<DealCell>(cell));
-                line != RecordAt::none) {
+            const std::size_t line = part.read()
+                                         ? lastDeal(part.records.lines, static_cast<DealCell>(cell))
+                                         : RecordAt::none;
+            if (line != RecordAt::none || !part.read() || part.records.cut) {
+                // Found; or not known, when the log may deal it past what was read of it.
                 sources.cards[cell] = {log, line};
                 break;
             }
         }
     }
+}
 
-    // The first player: the report's last log closed this game.
+void ReportSources::findFirstPlayer(GameSources& sources) const {
     FirstPlayerSource& first = sources.firstPlayer;
+    // The report's last log closed the game: its first turn record there, if it had one.
     const std::size_t last = logs() - 1;
     const LogGame& closing = sources.logs[last];
-    if (!closing.read()) {
-        first.how = FirstPlayerSource::How::unknown;
-        first.log = last;
-        return sources;
-    }
-    if (const std::size_t line = decidingLine(closing.records.lines); line != RecordAt::none) {
+    first.log = last;
+    const std::size_t line = closing.read() ? decidingLine(closing.records.lines) : RecordAt::none;
+    if (line != RecordAt::none) {
         first.how = FirstPlayerSource::How::decided;
-        first.log = last;
-        first.game = game;
+        first.game = sources.game;
         first.line = line;
         first.record = closing.records.lines[line];
-        return sources;
+        return;
+    }
+    if (!closing.read() || starts_.logs[last].game(sources.game - 1).hadTurn()) {
+        first.how = FirstPlayerSource::How::unknown; // or past the lines read of it
+        return;
     }
     // Came over: the nearest game before it, in this log or those before, that had a turn record.
     std::size_t log = last;
-    std::size_t row = game - 1;
-    for (;;) {
+    std::size_t row = sources.game - 1;
+    do {
         if (row == 0) {
             if (log == 0) {
                 first.how = FirstPlayerSource::How::fromStart;
-                return sources;
+                first.log = RecordAt::none;
+                return;
             }
             --log;
             row = starts_.logs[log].closedGames(); // its part after its last end record
         } else {
             --row;
         }
-        if (starts_.logs[log].game(row).hadTurn()) {
-            break;
-        }
-    }
-    const LogGame deciding = logGame(row + 1, log);
+    } while (!starts_.logs[log].game(row).hadTurn());
+    const LogGame decider = logGame(row + 1, log, shownLimit);
+    const std::size_t deciding =
+        decider.read() ? decidingLine(decider.records.lines) : RecordAt::none;
     first.log = log;
     first.game = row + 1;
-    const std::size_t line =
-        deciding.read() ? decidingLine(deciding.records.lines) : RecordAt::none;
-    if (line == RecordAt::none) {
-        first.how = FirstPlayerSource::How::unknown;
-        return sources;
+    first.how = deciding != RecordAt::none ? FirstPlayerSource::How::cameOver
+                                           : FirstPlayerSource::How::unknown;
+    if (deciding != RecordAt::none) {
+        first.record = decider.records.lines[deciding];
     }
-    first.how = FirstPlayerSource::How::cameOver;
-    first.record = deciding.records.lines[line];
-    return sources;
 }
 
 } // namespace ruk

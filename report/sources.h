@@ -40,8 +40,9 @@ struct LogGame {
         notReached, // the log ended before this game
     };
     Part part = Part::notReached;
-    // closed or unclosed: its lines, read again. Their state says whether the log is still as the
-    // run read it; when it could not be read at all, `error` says why and there are no lines.
+    // closed or unclosed: its lines, read again (perhaps only its first ones: records.cut). Their
+    // state says whether the log is still as the run read it; when it could not be read at all,
+    // `error` says why and there are no lines.
     GameRecords records;
     std::string error; // the error's text, as a failed reading shows it ("File not found", ...)
 
@@ -70,7 +71,8 @@ struct FirstPlayerSource {
         cameOver,  // that game had no turn record: it came over from game `game` of log `log`,
                    // an earlier game, whose first turn record decided it
         fromStart, // no turn record before it, in any log: the first player a run starts with
-        unknown,   // log `log` could not be read again as the run read it
+        unknown,   // log `log` could not be read again as the run read it, or was cut short
+                   // before the record
     };
     How how = How::fromStart;
     std::size_t log = RecordAt::none;
@@ -91,7 +93,8 @@ struct ByteSource {
         move,        // a move: `record` is its turn record
         card,        // a card: `record` is the deal record the report shows for `cell`
         firstPlayer, // the first player: see GameSources::firstPlayer
-        unknown,     // it depends on a log that could not be read again: `record.log`
+        unknown,     // it depends on a log that could not be read again, or on lines of it past
+                     // those read (a game cut short): `record.log`
     };
     Kind kind = Kind::none;
     RecordAt record;
@@ -104,7 +107,8 @@ struct GameSources {
     // In the report's order, one per move line of the block.
     std::vector<LogGame> logs;
     // By cell, downNumberCell to colorCell: the deal record whose card the report shows. Neither
-    // found nor unknown for a card that no log dealt in this game (empty in the report).
+    // found nor unknown for a card that no log dealt in this game (empty in the report); unknown
+    // when a log that may have dealt it could not be read again, or was cut short before it.
     std::array<RecordAt, 6> cards;
     FirstPlayerSource firstPlayer;
 
@@ -130,15 +134,24 @@ public:
     std::size_t games() const noexcept;
     const LogStarts& log(std::size_t log) const noexcept { return starts_.logs[log]; }
 
-    // Log `log`'s part of game `game` (from 1), its lines read again: a few KB of the log. An
-    // error reading it is kept in it. Throws std::bad_alloc only.
-    LogGame logGame(std::size_t game, std::size_t log) const;
+    // How much of a log's game game() reads at most: enough for any game a program logs, and
+    // bounded for a log of few end records, whose games (or whose part after its last one) may be
+    // most of the log.
+    static constexpr RecordsLimit shownLimit{std::uint64_t{16} << 20, 100000};
+
+    // Log `log`'s part of game `game` (from 1), its lines read again within `limit`: a few KB of
+    // the log. An error reading it is kept in it. Throws std::bad_alloc only.
+    LogGame logGame(std::size_t game, std::size_t log, RecordsLimit limit = {}) const;
     // Every log's part of game `game` (1 to games()) and the sources of its block: reads the game
-    // of each log again, and at most one earlier game more (when its first player came over).
-    // Throws std::out_of_range for a game outside 1 to games(), std::bad_alloc.
+    // of each log again within shownLimit, and at most one earlier game more (when its first
+    // player came over). Throws std::out_of_range for a game outside 1 to games(),
+    // std::bad_alloc.
     GameSources game(std::size_t game) const;
 
 private:
+    void findCards(GameSources& sources) const;
+    void findFirstPlayer(GameSources& sources) const;
+
     RunStarts starts_;
 };
 

@@ -137,6 +137,33 @@ INSTANTIATE_TEST_SUITE_P(
         RecordsCase{"NothingAfterTheLastEndRecord", "1:X:GE:\n", 1, {}}),
     [](const ::testing::TestParamInfo<RecordsCase>& info) { return std::string(info.param.name); });
 
+// Within a limit, only the first lines of a game: those that end within its first bytes, and no
+// more of them than the limit's lines.
+TEST(GameRecords, ALimitCutsAGameShort) {
+    testing::TempDir dir;
+    const std::string path = dir.write("game.log", "1:X:PP:\n2:X:RP:\n3:X:RP:\n4:X:GE:\n5:X:GE:\n");
+    Store store;
+    RunStarts starts;
+    ReadControl control;
+    control.starts = &starts;
+    readLogs(store, {path}, &control);
+    struct Limited {
+        RecordsLimit limit;
+        std::size_t lines;
+        bool cut;
+    };
+    const Limited cases[] = {
+        {{}, 4, false},       {{100, 4}, 4, false}, {{100, 3}, 3, true},   {{16, 100}, 2, true},
+        {{17, 100}, 2, true}, {{15, 100}, 1, true}, {{32, 100}, 4, false}, {{31, 100}, 3, true},
+    };
+    for (const Limited& c : cases) {
+        const GameRecords records = readGameRecords(starts.logs[0], 0, c.limit);
+        EXPECT_EQ(records.state, GameRecords::State::read);
+        EXPECT_EQ(records.lines.size(), c.lines) << c.limit.bytes << " bytes, " << c.limit.lines;
+        EXPECT_EQ(records.cut, c.cut) << c.limit.bytes << " bytes, " << c.limit.lines;
+    }
+}
+
 TEST(GameRecords, APipeOrADeviceCannotBeReadAgain) {
 #ifndef _WIN32
     Store store;

@@ -237,6 +237,29 @@ TEST(ReportSources, OnlyTheReportsGames) {
     EXPECT_EQ(run.sources.logGame(5, 0).part, LogGame::Part::notReached);
 }
 
+// A game longer than what the windows show of it is cut short: what lies past its lines read is
+// told as not known, what lies within them as found.
+TEST(ReportSources, AGameLongerThanWhatIsShownIsCutShort) {
+    testing::TempDir dir;
+    std::string log = "1:X:GC:5S;colorCardView\n2:X:PP:\n";
+    for (std::uint64_t i = 0; i < ReportSources::shownLimit.lines; ++i) {
+        log += "x\n";
+    }
+    log += "3:X:GC:7H;upCardView\n4:X:RP:\n5:X:GE:\n6:X:GE:\n";
+    const ReadRun run = read({dir.write("long.log", log)});
+    const GameSources game = run.sources.game(1);
+    EXPECT_TRUE(game.logs[0].read());
+    EXPECT_TRUE(game.logs[0].records.cut);
+    EXPECT_EQ(game.logs[0].records.lines.size(), ReportSources::shownLimit.lines);
+    EXPECT_EQ(game.firstPlayer.how, FirstPlayerSource::How::decided);
+    EXPECT_EQ(game.firstPlayer.record.number, 2u);
+    EXPECT_TRUE(game.cards[colorCell].found());
+    EXPECT_TRUE(game.cards[upCell].unknown());
+    EXPECT_EQ(game.at(2, 0).kind, ByteSource::Kind::move);
+    EXPECT_EQ(game.at(2, 1).kind, ByteSource::Kind::unknown);
+    EXPECT_FALSE(run.sources.logGame(1, 0).records.cut) << "whole without a limit";
+}
+
 // A log that changed since it was read gives no records, and nothing that depends on it is told
 // as known; the logs that did not change still give theirs.
 TEST(ReportSources, ALogThatChangedOnDiskIsToldAsChanged) {
