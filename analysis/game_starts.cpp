@@ -37,8 +37,11 @@ void LogStarts::begin(std::string_view path) {
     size_ = 0;
     modified_ = 0;
     lines_ = 0;
+    closed_ = 0;
     games_.clear();
-    games_.push_back(GameStart(0, 1));
+    if (keeps(0)) {
+        games_.push_back(GameStart(0, 1));
+    }
 }
 
 void LogStarts::opened(bool regular, std::uint64_t size, std::int64_t modified) noexcept {
@@ -52,12 +55,19 @@ void LogStarts::gameClosed(bool hadTurn, std::string_view moveLine, std::uint64_
     if (offset >= GameStart::limit || line >= GameStart::limit) {
         throw std::length_error("Log too large to keep where its games begin");
     }
-    games_.back().ended(hadTurn, moveLineCheck(moveLine));
-    games_.push_back(GameStart(offset, line));
+    if (keeps(closed_)) {
+        games_.back().ended(hadTurn, moveLineCheck(moveLine));
+    }
+    if (keeps(closed_ + 1)) {
+        games_.push_back(GameStart(offset, line));
+    }
+    ++closed_;
 }
 
 void LogStarts::ended(bool hadTurn, std::string_view moveLine, std::uint64_t lines) noexcept {
-    games_.back().ended(hadTurn, moveLineCheck(moveLine));
+    if (keeps(closed_)) {
+        games_.back().ended(hadTurn, moveLineCheck(moveLine));
+    }
     lines_ = lines;
     complete_ = true;
 }
@@ -65,6 +75,9 @@ void LogStarts::ended(bool hadTurn, std::string_view moveLine, std::uint64_t lin
 void RunStarts::reset(std::size_t count) {
     logs.clear();
     logs.resize(count);
+    for (LogStarts& log : logs) {
+        log.keepOnly(firstKept, keptGames);
+    }
 }
 
 } // namespace ruk

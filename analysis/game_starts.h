@@ -74,10 +74,21 @@ public:
     std::uint64_t lines() const noexcept { return lines_; }
 
     // The games the log closed (its end records); 0 before it was read.
-    std::size_t closedGames() const noexcept { return games_.empty() ? 0 : games_.size() - 1; }
-    // Game `game` <= closedGames(): from 0, a game that an end record closed; closedGames() is
-    // the part after the log's last end record (an unclosed game, which may have no line).
-    GameStart game(std::size_t game) const noexcept { return games_[game]; }
+    std::size_t closedGames() const noexcept { return closed_; }
+    // Whether the start of game `game` was kept: that of every game, unless the run was asked to
+    // keep only some (RunStarts::keepOnly).
+    bool kept(std::size_t game) const noexcept { return keeps(game) && game <= closed_; }
+    // Game `game` <= closedGames(), kept(): from 0, a game that an end record closed;
+    // closedGames() is the part after the log's last end record (an unclosed game, which may have
+    // no line).
+    GameStart game(std::size_t game) const noexcept { return games_[game - firstKept_]; }
+
+    // Before the reading: keep the starts of games `first` .. `first` + `games` - 1 only (of
+    // every game by default). Never throws.
+    void keepOnly(std::size_t first, std::size_t games) noexcept {
+        firstKept_ = first;
+        keptGames_ = games;
+    }
 
     // Kept by the reading (LogReader, readLogFile), in this order:
     // The log `path` begins: game 0 at its first line. Throws std::bad_alloc.
@@ -99,13 +110,30 @@ private:
     bool complete_ = false;
     std::uint64_t size_ = 0;
     std::int64_t modified_ = 0;
+    bool keeps(std::size_t game) const noexcept {
+        return game >= firstKept_ && game - firstKept_ < keptGames_;
+    }
+
     std::uint64_t lines_ = 0;
-    GrowingArray<GameStart> games_;
+    std::size_t closed_ = 0;
+    std::size_t firstKept_ = 0;
+    std::size_t keptGames_ = ~std::size_t{0};
+    GrowingArray<GameStart> games_; // from game firstKept_ on
 };
 
 // Where the games of every log of a run begin, the logs in the run's order.
 struct RunStarts {
     std::vector<LogStarts> logs;
+
+    // The starts of games `first` .. `first` + `games` - 1 only, in every log, for a caller that
+    // reads only some games again (a game ends where the next begins: games N and N + 1 to read
+    // game N). Every game's by default. Call it before the run.
+    void keepOnly(std::size_t first, std::size_t games) noexcept {
+        firstKept = first;
+        keptGames = games;
+    }
+    std::size_t firstKept = 0;
+    std::size_t keptGames = ~std::size_t{0};
 
     // Room for `logs` logs, each not yet read (the run does this before it reads any). Throws
     // std::bad_alloc.

@@ -95,6 +95,8 @@ struct RangeError {
 std::string recordLines(const std::vector<std::string>& logs, const std::vector<std::string>& names,
                         std::size_t game, const std::string& asGiven) {
     ruk::RunStarts starts;
+    // Only where game `game` begins and ends: the reading then costs no more than the report's.
+    starts.keepOnly(game > 0 ? game - 1 : 0, game > 0 ? 2 : 0);
     {
         ruk::Store store; // only the games' counts and starts are wanted: freed at once
         ruk::ReadControl control;

@@ -120,6 +120,9 @@ GameSources ReportSources::game(std::size_t game) const {
     if (game == 0 || game > games()) {
         throw std::out_of_range("no game " + std::to_string(game) + " in the report");
     }
+    if (starts_.firstKept != 0 || starts_.keptGames != RunStarts{}.keptGames) {
+        throw std::logic_error("the sources of a game need the starts of every game");
+    }
     GameSources sources;
     sources.game = game;
     sources.logs.reserve(logs());

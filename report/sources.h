@@ -140,12 +140,14 @@ public:
     static constexpr RecordsLimit shownLimit{std::uint64_t{16} << 20, 100000};
 
     // Log `log`'s part of game `game` (from 1), its lines read again within `limit`: a few KB of
-    // the log. An error reading it is kept in it. Throws std::bad_alloc only.
+    // the log. The starts of games `game` and `game` + 1 must have been kept. An error reading it
+    // is kept in it. Throws std::bad_alloc only.
     LogGame logGame(std::size_t game, std::size_t log, RecordsLimit limit = {}) const;
     // Every log's part of game `game` (1 to games()) and the sources of its block: reads the game
     // of each log again within shownLimit, and at most one earlier game more (when its first
-    // player came over). Throws std::out_of_range for a game outside 1 to games(),
-    // std::bad_alloc.
+    // player came over). Needs the starts of every game (a run that kept them all, without
+    // RunStarts::keepOnly). Throws std::out_of_range for a game outside 1 to games(),
+    // std::logic_error without every game's start, std::bad_alloc.
     GameSources game(std::size_t game) const;
 
 private:

@@ -161,6 +161,31 @@ TEST_P(GameStarts, WhereEachGameBeginsHoweverTheBytesAreCut) {
 INSTANTIATE_TEST_SUITE_P(Paths, GameStarts, ::testing::ValuesIn(testing::pathsHere()),
                          testing::pathName);
 
+// Keeping only some games' starts keeps those as keeping every one does, and counts every game.
+TEST(GameStarts, OnlySomeKept) {
+    std::mt19937 random(3);
+    const std::string log = randomLog(random);
+    const Starts every = plainly(log);
+    for (const std::size_t first : {std::size_t{0}, std::size_t{5}, every.games.size() - 2}) {
+        Store store;
+        LogStarts starts;
+        starts.keepOnly(first, 2);
+        LogReader reader(store, "/logs/x_CK.log", &starts);
+        reader.feed(log);
+        reader.finish();
+        EXPECT_EQ(starts.closedGames(), every.games.size() - 1);
+        for (std::size_t game = 0; game < every.games.size(); ++game) {
+            EXPECT_EQ(starts.kept(game), game == first || game == first + 1) << game;
+        }
+        for (const std::size_t game : {first, first + 1}) {
+            const GameStart kept = starts.game(game);
+            EXPECT_EQ((Starts::Game{kept.offset(), kept.line(), kept.hadTurn(), kept.check()}),
+                      every.games[game])
+                << game;
+        }
+    }
+}
+
 TEST(GameStarts, SideBySideKeepsWhatOneAfterTheOtherKeeps) {
     testing::TempDir dir;
     std::mt19937 random(11);
