@@ -217,8 +217,9 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
 void InputFile::seek(std::uint64_t offset) {
     LARGE_INTEGER to{};
     to.QuadPart = static_cast<LONGLONG>(offset);
-    // Overlapped reads (with a stop) name their offset themselves: bytesRead_.
-    if (stop_ == nullptr && !SetFilePointerEx(handleOf(handle_), to, nullptr, FILE_BEGIN)) {
+    // Overlapped reads (of a pipe or a device, with a stop) name their offset themselves:
+    // bytesRead_.
+    if (readEvent_ == 0 && !SetFilePointerEx(handleOf(handle_), to, nullptr, FILE_BEGIN)) {
         throw fileError(static_cast<int>(GetLastError()), path_);
     }
     bytesRead_ = offset;
