@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <utility>
 
 namespace ruk::commands {
 
@@ -20,9 +21,14 @@ std::string shown(std::string_view bytes) {
 
 Outcome open(const std::vector<std::string>& paths, const ReadControl* control) {
     Outcome outcome;
+    RunStarts* const starts = control != nullptr ? control->starts : nullptr;
     try {
         outcome.report = reportOf(paths, control);
         outcome.logNames = logNames(paths);
+        if (starts != nullptr) {
+            outcome.starts = std::move(*starts);
+        }
+        return outcome;
     } catch (const ReadCancelled&) {
         outcome.report.clear();
         outcome.stopped = true;
@@ -30,6 +36,9 @@ Outcome open(const std::vector<std::string>& paths, const ReadControl* control) 
         outcome.report.clear();
         outcome.logNames.clear();
         outcome.error = currentErrorText();
+    }
+    if (starts != nullptr) {
+        *starts = {}; // and its memory
     }
     return outcome;
 }

@@ -6,6 +6,7 @@
 // meant for the person (box texts) are UTF-8, ready to show.
 #pragma once
 
+#include "analysis/game_starts.h"
 #include "report/report.h"
 
 #include <string>
@@ -34,6 +35,10 @@ struct Outcome {
     // them (empty when the command failed).
     std::vector<std::string> logNames;
     std::string error;
+    // Where each game of each log begins (analysis/game_starts.h), when the reading was asked to
+    // keep it (ReadControl::starts: a window's reading, app/reading.h, keeps it): what the report's
+    // bytes came from is found from it (report/sources.h). Empty when the command failed.
+    RunStarts starts;
     // The person stopped the reading (no report, no error to show).
     bool stopped = false;
     bool failed() const noexcept { return !error.empty(); }
@@ -42,8 +47,9 @@ struct Outcome {
 // File > Open, once the logs are chosen (and the same for logs dropped on a window or named on
 // its command line): reportOf(paths) (report/report.h) and logNames(paths), or the error box's
 // text, which names the log that could not be read. `control` is handed to the run: when its
-// stop stopped the reading, the outcome is only `stopped`. Throws std::bad_alloc only, when not
-// even the error text fits.
+// stop stopped the reading, the outcome is only `stopped`; the starts that it kept
+// (control->starts) are moved into the outcome's. Throws std::bad_alloc only, when not even the
+// error text fits.
 Outcome open(const std::vector<std::string>& paths, const ReadControl* control = nullptr);
 
 // The file name of each of `paths` (what follows the last separator), in UTF-8 to show beside

@@ -71,7 +71,9 @@ struct Reading::State final : ReadProgress {
 
     void run() noexcept {
         try {
-            const ReadControl control{&stop, this};
+            // Where each game begins, kept for what the report's bytes came from.
+            RunStarts starts;
+            const ReadControl control{&stop, this, &starts};
             outcome = open(paths, &control);
         } catch (...) {
             outcome.error = "Out of memory."; // open() throws std::bad_alloc only

@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/report_text.h"
 #include "report/differences.h"
+#include "report/sources.h"
 
 #include "temp_dir.h"
 #ifndef _WIN32
@@ -57,6 +58,25 @@ TEST_F(Commands, OpenGivesTheReport) {
     EXPECT_EQ(outcome.logNames, (std::vector<std::string>{"match42_CK.log", "match42_NK.log"}));
     // Every Open starts from a fresh analysis: the same logs give the same report again.
     EXPECT_EQ(commands::open({ck_, nk_}).report, golden_);
+}
+
+// Asked to keep where each game begins, Open hands the starts over in its outcome, and keeps
+// none when it failed.
+TEST_F(Commands, OpenKeepsTheStartsOfTheGamesWhenAsked) {
+    RunStarts starts;
+    ReadControl control;
+    control.starts = &starts;
+    commands::Outcome outcome = commands::open({ck_, nk_}, &control);
+    ASSERT_FALSE(outcome.failed());
+    ASSERT_EQ(outcome.starts.logs.size(), 2u);
+    EXPECT_EQ(outcome.starts.logs[1].path(), nk_);
+    EXPECT_EQ(ReportSources(std::move(outcome.starts)).games(), 3u); // the report's blocks
+    EXPECT_TRUE(commands::open({ck_, nk_}).starts.logs.empty());
+    const commands::Outcome failed =
+        commands::open({ck_, (dir_.path() / "missing_CK.log").string()}, &control);
+    EXPECT_TRUE(failed.failed());
+    EXPECT_TRUE(failed.starts.logs.empty());
+    EXPECT_TRUE(starts.logs.empty());
 }
 
 TEST_F(Commands, OpenOfAMissingLogNamesIt) {
