@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -188,7 +189,13 @@ void Form::openLogs(const std::vector<std::string>& paths) {
             return; // as the person asked: nothing to show
         }
         if (!outcome.failed()) {
-            setOutput(std::move(outcome.report), std::move(outcome.logNames));
+            std::optional<ReportSources> sources;
+            if (!outcome.starts.logs.empty() &&
+                outcome.starts.logs.size() == outcome.logNames.size()) {
+                sources.emplace(std::move(outcome.starts));
+            }
+            Output report = std::move(outcome.report);
+            show(report, &report, std::move(outcome.logNames), std::move(sources));
             return;
         }
         error = std::move(outcome.error);
@@ -458,7 +465,9 @@ void Form::setOutput(Output&& report, std::vector<std::string> logNames) {
     show(taken, &taken, std::move(logNames));
 }
 
-void Form::show(std::string_view report, Output* owned, std::vector<std::string> logNames) {
+void Form::show(std::string_view report, Output* owned, std::vector<std::string> logNames,
+                std::optional<ReportSources> sources) {
+    places_.forget();
     marks_.forget();
     // What the C library's heap kept of what was freed before (the analysis's store, or the text
     // before) goes back to the system before the editor takes more.
@@ -510,6 +519,10 @@ void Form::show(std::string_view report, Output* owned, std::vector<std::string>
         throw;
     }
     marks_.shown();
+    if (!marks_.marks().logNames().empty()) {
+        places_.shown(static_cast<std::size_t>(editor_.LineCount()),
+                      marks_.marks().logNames().size(), marks_.marks().games(), std::move(sources));
+    }
     // The report's buffer, and what the text before it and its marks left in the C library's
     // heap, go back to the system: the next Open needs that room for the analysis.
     if (owned != nullptr) {
@@ -539,10 +552,55 @@ void Form::notified(const NotificationData& notification) {
         editor_.StartStyling(notification.position, 0);
         return;
     }
-    if (notification.nmhdr.code == Notification::Modified && editor_.CallTipActive()) {
-        editor_.CallTipCancel(); // the text it spoke of has changed
+    if (notification.nmhdr.code == Notification::Modified) {
+        if (editor_.CallTipActive()) {
+            editor_.CallTipCancel(); // the text it spoke of has changed
+        }
+        followEdit(notification);
+    } else if (notification.nmhdr.code == Notification::SavePointReached &&
+               places_.origins().count() != 0) {
+        // Undone back to the text as shown: every line is itself again.
+        places_.origins().reset(static_cast<std::size_t>(editor_.LineCount()));
     }
     marks_.notified(notification);
+}
+
+void Form::followEdit(const NotificationData& notification) {
+    const bool inserted = FlagSet(notification.modificationType, ModificationFlags::InsertText);
+    const bool deleted = FlagSet(notification.modificationType, ModificationFlags::DeleteText);
+    if ((!inserted && !deleted) || places_.origins().count() == 0) {
+        return;
+    }
+    const Line line = editor_.LineFromPosition(notification.position);
+    const bool atLineStart = editor_.PositionFromLine(line) == notification.position;
+    const auto breaks = static_cast<std::size_t>(std::abs(notification.linesAdded));
+    if (inserted) {
+        places_.origins().inserted(static_cast<std::size_t>(line), atLineStart, breaks);
+    } else {
+        const char last = notification.text != nullptr && notification.length > 0
+                              ? notification.text[notification.length - 1]
+                              : '\0';
+        places_.origins().deleted(static_cast<std::size_t>(line), atLineStart,
+                                  last == '\n' || last == '\r', breaks);
+    }
+}
+
+PlaceSource Form::sourceAt(Position position) {
+    const Line line = editor_.LineFromPosition(position);
+    const Position start = editor_.PositionFromLine(line);
+    const Position end = editor_.LineEndPosition(line);
+    // The byte after the place; at the end of a line, the one before it.
+    const Position at = position >= end && end > start ? editor_.PositionBefore(end) : position;
+    std::string text = lineText(editor_, static_cast<std::size_t>(line));
+    auto column = static_cast<std::size_t>(std::max<Position>(0, at - start));
+    if (eightBit_) {
+        // One character of the editor's is one byte of the report's.
+        column = static_cast<std::size_t>(std::count_if(
+            text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(column, text.size())),
+            [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        text = fromShown(text, true);
+    }
+    return places_.sourceAt(marks_.marks(), static_cast<std::size_t>(line), column, text);
 }
 
 void Form::setColours(const SystemColours& colours) {

@@ -9,6 +9,7 @@
 #include "report/output.h"
 #include "ui/find_text.h"
 #include "ui/keys.h"
+#include "ui/report_places.h"
 #include "ui/scintilla.h"
 #include "ui/system_colours.h"
 #include "ui/testo_marks.h"
@@ -173,9 +174,35 @@ public:
     TestoMarks& marks() noexcept { return marks_; }
     Editor& editor() noexcept { return editor_; }
 
+    // What the report's bytes came from, for the place of the caret or any other (the status
+    // line and the records of a game ask here):
+    //   sourceAt(position): the report's game that `position` is in, after the person's edits
+    //     (the games the marks still find, each tied back to its number in the report as shown;
+    //     none where an edit broke the game, or made the block), the line of its block and the
+    //     column, and, when the report was read from logs by this window (open, openLogs,
+    //     openLater, reload), the sources of that game (every log's lines of it, read again) and
+    //     what the byte there came from: the byte after `position`, or the one before it at the
+    //     end of a line. See ui/report_places.h for what each part says.
+    //   gameSources(game): the sources of the report's game `game` (from 1), null for a text
+    //     with no sources or a game outside the report.
+    // The sources of the game asked last are kept: asking again for the same game, as the status
+    // line does on every move of the caret, reads nothing. Another game reads a few KB of each
+    // log. A log changed on disk since, or that cannot be read now, is told in the sources
+    // (LogGame); their pointer stays valid until the next call of either. Throws std::bad_alloc,
+    // Scintilla::Failure.
+    PlaceSource sourceAt(Scintilla::Position position);
+    const GameSources* gameSources(std::size_t game) { return places_.game(game); }
+    // The report's sources (where each game of each log begins, and the logs' paths), null for a
+    // text with none.
+    const ReportSources* reportSources() const noexcept { return places_.sources(); }
+
 private:
-    // setOutput; `owned`, when not null, is the buffer that `report` views, ours to give back.
-    void show(std::string_view report, Output* owned, std::vector<std::string> logNames);
+    // setOutput; `owned`, when not null, is the buffer that `report` views, ours to give back;
+    // `sources`, what its bytes came from.
+    void show(std::string_view report, Output* owned, std::vector<std::string> logNames,
+              std::optional<ReportSources> sources = std::nullopt);
+    // The places of the report follow an edit of the text.
+    void followEdit(const NotificationData& notification);
     // The editor's whole text as it stands, UTF-8.
     std::string_view editorText();
     // commands::open(paths), read on a thread of its own while the window waits for it.
@@ -186,6 +213,7 @@ private:
     Face& face_;
     Editor& editor_;
     TestoMarks marks_;
+    ReportPlaces places_;
     // The output holds a report that was not UTF-8: it is shown one byte per character and saved
     // back as those bytes.
     bool eightBit_ = false;

@@ -40,6 +40,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -726,6 +727,52 @@ private slots:
 
         QVERIFY(form->grab().save(QStringLiteral(RUK_MARKS_SCREENSHOT)));
         qInfo("screenshot of the marked report: %s", RUK_MARKS_SCREENSHOT);
+    }
+
+    // What the report's bytes came from, asked for the caret's place: the record behind a boxed
+    // move, still found once a line is added above its game, and none once the line is typed into.
+    void theRecordBehindAMoveFollowsTheEdits() {
+        auto form = makeForm(QStringList{ck_, nk_, replay_});
+        form->FileOpen->trigger();
+        ruk::ui::Editor& e = editor(*form);
+        QCOMPARE(box(*form, 4), QStringLiteral("4-5")); // game 1's replay line, its fifth move
+        ruk::ui::PlaceSource at = form->form().sourceAt(e.PositionFromLine(4) + 4);
+        QCOMPARE(at.place.game, std::size_t{1});
+        QCOMPARE(at.place.line, std::size_t{4});
+        QVERIFY(at.game != nullptr);
+        QCOMPARE(at.byte.kind, ruk::ByteSource::Kind::move);
+        QCOMPARE(at.byte.record.log, std::size_t{2});
+        const ruk::RecordLine record = at.game->record(at.byte.record);
+        QCOMPARE(record.code, std::string_view("U"));
+        QCOMPARE(record.move, std::size_t{4});
+        std::vector<std::string> logLines;
+        std::istringstream log(readBytes(replay_));
+        for (std::string line; std::getline(log, line);) {
+            logLines.push_back(line.substr(0, line.find('\r')));
+        }
+        QCOMPARE(record.text, logLines.at(record.number - 1));
+
+        e.GotoPos(0);
+        QTest::keyClick(form->Testo, Qt::Key_Return);
+        at = form->form().sourceAt(e.PositionFromLine(5) + 4);
+        QCOMPARE(at.place.game, std::size_t{1});
+        QCOMPARE(at.byte.kind, ruk::ByteSource::Kind::move);
+        QCOMPARE(at.game->record(at.byte.record).number, record.number);
+        QCOMPARE(form->form().sourceAt(0).place.game, std::size_t{0});
+
+        e.GotoPos(e.PositionFromLine(5) + 4);
+        QTest::keyClicks(form->Testo, "N");
+        at = form->form().sourceAt(e.PositionFromLine(5) + 4);
+        QCOMPARE(at.place.game, std::size_t{1});
+        QVERIFY(at.edited);
+        QCOMPARE(at.byte.kind, ruk::ByteSource::Kind::none);
+        // Undone back to the report as shown: its own again.
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(form->Testo, Qt::Key_Z, Qt::ControlModifier);
+        }
+        QCOMPARE(form->outputBytes(), reportOf({ck_, nk_, replay_}, *dir_));
+        QCOMPARE(form->form().sourceAt(e.PositionFromLine(4) + 4).byte.kind,
+                 ruk::ByteSource::Kind::move);
     }
 
     // What the window draws over the lines in view: a pink background across a marked line, the
