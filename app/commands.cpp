@@ -32,6 +32,12 @@ Outcome open(const std::vector<std::string>& paths, const ReadControl* control) 
     } catch (const ReadCancelled&) {
         outcome.report.clear();
         outcome.stopped = true;
+    } catch (const FileError& e) {
+        outcome.report.clear();
+        outcome.logNames.clear();
+        outcome.error = currentErrorText();
+        outcome.failedLog = e.path();
+        outcome.failure = shown(e.what());
     } catch (...) {
         outcome.report.clear();
         outcome.logNames.clear();

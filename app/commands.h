@@ -39,6 +39,10 @@ struct Outcome {
     // keep it (ReadControl::starts: a window's reading, app/reading.h, keeps it): what the report's
     // bytes came from is found from it (report/sources.h). Empty when the command failed.
     RunStarts starts;
+    // When a log could not be read: its path, as given, and the error's own text, UTF-8 ("I/O
+    // error 32", "File not found"), for what a window says without a box.
+    std::string failedLog;
+    std::string failure;
     // The person stopped the reading (no report, no error to show).
     bool stopped = false;
     bool failed() const noexcept { return !error.empty(); }
