@@ -180,6 +180,7 @@ void Form::open() {
 
 void Form::openLogs(const std::vector<std::string>& paths) {
     lastLogs_ = paths;
+    clearNotice();
     std::string error;
     {
         const Busy busy(face_);
@@ -438,6 +439,20 @@ void Form::reload() {
     editor_.SetFirstVisibleLine(std::max<Line>(0, firstVisible + to - static_cast<Line>(line)));
 }
 
+void Form::tell(std::string message) {
+    notice_ = std::move(message);
+    noticeCaret_ = editor_.CurrentPos();
+    noticeAnchor_ = editor_.Anchor();
+    face_.showStatus(notice_);
+}
+
+void Form::clearNotice() {
+    if (!notice_.empty()) {
+        notice_.clear();
+        face_.showStatus({});
+    }
+}
+
 void Form::run(const std::function<void()>& command) {
     // The application's default error display: whatever a command throws ends it and is shown
     // in the error box; the program goes on.
@@ -557,10 +572,14 @@ void Form::notified(const NotificationData& notification) {
             editor_.CallTipCancel(); // the text it spoke of has changed
         }
         followEdit(notification);
+        clearNotice();
     } else if (notification.nmhdr.code == Notification::SavePointReached &&
                places_.origins().count() != 0) {
         // Undone back to the text as shown: every line is itself again.
         places_.origins().reset(static_cast<std::size_t>(editor_.LineCount()));
+    } else if (notification.nmhdr.code == Notification::UpdateUI && !notice_.empty() &&
+               (editor_.CurrentPos() != noticeCaret_ || editor_.Anchor() != noticeAnchor_)) {
+        clearNotice(); // the caret has moved on
     }
     marks_.notified(notification);
 }

@@ -82,6 +82,9 @@ public:
     virtual void openFind(const Search& search) = 0;
     // A tip saying `text` (UTF-8) has just been shown in the text area: for screen readers.
     virtual void tipShown(const std::string& text) { static_cast<void>(text); }
+
+    // Shows `text` (UTF-8, one line) in the status line under the text area; empty: nothing.
+    virtual void showStatus(std::string_view text) = 0;
 };
 
 // The font of the text area: a family and a size in points.
@@ -126,6 +129,12 @@ public:
     // the caret on the same game and line (on the same line, outside every game); first asks
     // whether to drop the edits, when the text was edited since it was shown.
     void reload();
+
+    // Shows `message` (UTF-8, one line) in the status line until the caret moves or the text
+    // changes.
+    void tell(std::string message);
+    // What the status line shows now.
+    const std::string& notice() const noexcept { return notice_; }
 
     // What Open does once the logs are chosen: clears the output, reads the logs at `paths` (full
     // paths, in this order) on a thread of its own while the window waits for it (Face::waitFor)
@@ -209,6 +218,7 @@ private:
     commands::Outcome readLogs(const std::vector<std::string>& paths);
     // Shows a tip saying `text` at `at`, above its line or under it.
     void tell(Scintilla::Position at, const std::string& text, bool above = false);
+    void clearNotice();
 
     Face& face_;
     Editor& editor_;
@@ -223,6 +233,11 @@ private:
     std::vector<std::string> lastLogs_;
     Search lastSearch_;
     std::size_t judgingApart_ = std::size_t{16} << 20;
+
+    // The status line's notice, and where the caret was when it was shown.
+    std::string notice_;
+    Scintilla::Position noticeCaret_ = 0;
+    Scintilla::Position noticeAnchor_ = 0;
 };
 
 } // namespace ruk::ui

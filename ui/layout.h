@@ -14,5 +14,7 @@ inline constexpr int testoHeight = 501;
 // Testo's distances to the right and bottom sides of the client area.
 inline constexpr int testoRight = clientWidth - testoLeft - testoWidth;
 inline constexpr int testoBottom = clientHeight - testoTop - testoHeight;
+// The status line fills the strip under Testo, its text this far in from the strip's left.
+inline constexpr int statusIndent = 4;
 
 } // namespace ruk::ui::layout

@@ -321,6 +321,9 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Ruk"));
         QCOMPARE(form.centralWidget()->size(), QSize(698, 543));
         QCOMPARE(form.Testo->geometry(), QRect(0, 8, 689, 501));
+        // The status line in the strip under it, empty at start.
+        QCOMPARE(form.statusLine->geometry(), QRect(0, 509, 698, 34));
+        QCOMPARE(form.statusLine->text(), QString());
         QVERIFY(form.findChild<QStatusBar*>() == nullptr);
         QVERIFY(form.findChild<QToolBar*>() == nullptr);
 
@@ -332,6 +335,8 @@ private slots:
         // Testo follows the window's edges.
         form.resize(900, 700);
         QTRY_COMPARE(form.Testo->size(), form.centralWidget()->size() - QSize(9, 42));
+        QCOMPARE(form.statusLine->geometry(),
+                 QRect(0, form.centralWidget()->height() - 34, form.centralWidget()->width(), 34));
     }
 
     void menuAndComponents() {

@@ -252,6 +252,15 @@ TEST_F(Form1Test, IsLaidOutAsDesigned) {
     EXPECT_EQ(editor().Length(), 0);
     EXPECT_EQ(editor().StyleGetFont(ui::defaultStyle), "Courier New");
     EXPECT_EQ(editor().EOLMode(), Scintilla::EndOfLine::CrLf);
+
+    // The status line: a static control in the strip under Testo, empty at start.
+    GetClassNameW(form_->statusLine, className, 32);
+    EXPECT_STREQ(className, L"Static");
+    EXPECT_EQ(GetParent(form_->statusLine), window);
+    EXPECT_TRUE(
+        sameRect(placeInParent(form_->statusLine),
+                 RECT{scaled(4, dpi), scaled(509, dpi), scaled(698, dpi), scaled(543, dpi)}));
+    EXPECT_EQ(windowText(form_->statusLine), L"");
 }
 
 TEST_F(Form1Test, TestoFollowsTheWindowOnEverySide) {
@@ -266,6 +275,9 @@ TEST_F(Form1Test, TestoFollowsTheWindowOnEverySide) {
     EXPECT_TRUE(sameRect(
         placeInParent(form_->Testo.handle()),
         RECT{0, scaled(8, dpi), client.right - scaled(9, dpi), client.bottom - scaled(34, dpi)}));
+    EXPECT_TRUE(sameRect(
+        placeInParent(form_->statusLine),
+        RECT{scaled(4, dpi), client.bottom - scaled(34, dpi), client.right, client.bottom}));
 }
 
 struct Placement {

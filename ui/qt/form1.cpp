@@ -22,6 +22,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -149,6 +150,7 @@ TForm1::TForm1(QWidget* parent)
     setUpMenu();
 
     auto* client = new QWidget(this);
+    client_ = client;
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(ui::layout::testoLeft, ui::layout::testoTop, ui::layout::testoRight,
                                ui::layout::testoBottom);
@@ -157,6 +159,14 @@ TForm1::TForm1(QWidget* parent)
     Testo->setObjectName(QStringLiteral("Testo"));
     layout->addWidget(Testo);
     setCentralWidget(client);
+    // Not in the layout, which keeps Testo's distances to the sides: placed in the strip under it.
+    statusLine = new QLabel(client);
+    statusLine->setObjectName(QStringLiteral("StatusLine"));
+    statusLine->setTextFormat(Qt::PlainText);
+    statusLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    statusLine->setIndent(ui::layout::statusIndent);
+    client->installEventFilter(this);
+    placeStatusLine();
     connect(Testo, &ScintillaEditBase::notify, this,
             [this](Scintilla::NotificationData* notification) { form_->notified(*notification); });
     connect(Testo, &ScintillaEditBase::resized, this,
@@ -389,6 +399,16 @@ void TForm1::post() {
         this, [this] { form_->runPosted(); }, Qt::QueuedConnection);
 }
 
+void TForm1::showStatus(std::string_view status) {
+    statusLine->setText(text(status));
+}
+
+void TForm1::placeStatusLine() {
+    const int top = client_->height() - ui::layout::testoBottom;
+    statusLine->setGeometry(ui::layout::testoLeft, top, client_->width() - ui::layout::testoLeft,
+                            ui::layout::testoBottom);
+}
+
 void TForm1::endProgram() {
     QCoreApplication::quit();
 }
@@ -480,6 +500,9 @@ void TForm1::tipShown(const std::string& tip) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        placeStatusLine();
+    }
     if (watched == Testo && event->type() == QEvent::PaletteChange) {
         form_->setColours(systemColours());
     }

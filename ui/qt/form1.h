@@ -13,6 +13,7 @@
 
 class QAction;
 class QFileDialog;
+class QLabel;
 class QMenu;
 class QMenuBar;
 class QMimeData;
@@ -56,6 +57,8 @@ public:
     QAction* FileOpen;
     QAction* Saveas1;
     QAction* Quit1;
+    // The status line, in the strip under Testo.
+    QLabel* statusLine;
 
     // The flow shared with the native window, and where it asks the person (tests answer here).
     ui::Form& form() noexcept { return *form_; }
@@ -95,6 +98,7 @@ private:
     void openFileMenu() override;
     void openFind(const ui::Search& search) override;
     void tipShown(const std::string& tip) override;
+    void showStatus(std::string_view text) override;
 
     // The colours of the palette, as the text area takes them.
     ui::SystemColours systemColours() const;
@@ -110,6 +114,10 @@ private:
     // Logs dropped on Testo or the window: accepted when they are all local files.
     bool acceptsDrop(const QMimeData* data) const;
     void openDropped(const QMimeData* data);
+
+    // The status line in the strip under Testo, across the client area.
+    void placeStatusLine();
+    QWidget* client_ = nullptr;
 
     // The wait of the reading in progress, if any.
     ReadingWait* wait_ = nullptr;

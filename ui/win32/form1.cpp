@@ -30,6 +30,7 @@ namespace {
 constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD windowExStyle = WS_EX_ACCEPTFILES; // logs dropped on the window are opened
 constexpr int testoId = 1;
+constexpr int statusId = 2;
 // Posted to the window to run openLater's next Open.
 constexpr UINT openPendingMessage = WM_APP + 1;
 
@@ -119,6 +120,14 @@ RECT testoPlace(SIZE client, UINT dpi) {
     return place;
 }
 
+RECT statusPlace(SIZE client, UINT dpi) {
+    // A static control has no margin of its own: its text starts at its left edge.
+    const int left = scaled(ui::layout::testoLeft + ui::layout::statusIndent, dpi);
+    const int top = std::max(0, static_cast<int>(client.cy) - scaled(ui::layout::testoBottom, dpi));
+    return RECT{left, top, std::max(left, static_cast<int>(client.cx)),
+                std::max(top, static_cast<int>(client.cy))};
+}
+
 TForm1::TForm1(HINSTANCE instance) : form_(makeForm(instance)), prompts(form_->prompts) {
     try {
         Testo.setMarks(&form_->marks());
@@ -149,6 +158,15 @@ std::unique_ptr<ui::Form> TForm1::makeForm(HINSTANCE instance) {
     }
     try {
         Testo.create(Handle, testoId, editor_);
+        // Plain text, one line, cut with "..." where it is too long; read by screen readers.
+        statusLine = CreateWindowExW(
+            0, L"STATIC", L"",
+            WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE | SS_ENDELLIPSIS, 0, 0,
+            0, 0, Handle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(statusId)), instance,
+            nullptr);
+        if (statusLine == nullptr) {
+            throwLastError("Cannot create the status line");
+        }
         // The editor takes only dragged text; logs dragged over it go to the window instead.
         RevokeDragDrop(Testo.handle());
         return std::make_unique<ui::Form>(static_cast<ui::Face&>(*this), editor_,
@@ -253,6 +271,9 @@ void TForm1::applyDpi(UINT dpi) noexcept {
     // A font that cannot be made leaves the one before in use.
     if (HFONT font = makeFont(L"MS Sans Serif", 8, dpi, DEFAULT_PITCH | FF_SWISS)) {
         std::swap(font_, font);
+        if (statusLine != nullptr) {
+            SendMessageW(statusLine, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+        }
         if (font != nullptr) {
             DeleteObject(font);
         }
@@ -284,6 +305,9 @@ void TForm1::layOut() {
     const RECT place = testoPlace(SIZE{client.right, client.bottom}, dpi_);
     MoveWindow(Testo.handle(), place.left, place.top, place.right - place.left,
                place.bottom - place.top, TRUE);
+    const RECT strip = statusPlace(SIZE{client.right, client.bottom}, dpi_);
+    MoveWindow(statusLine, strip.left, strip.top, strip.right - strip.left,
+               strip.bottom - strip.top, TRUE);
     if (form_ != nullptr) {
         RECT text{};
         GetClientRect(Testo.handle(), &text);
@@ -399,6 +423,10 @@ HWND TForm1::progressBox() const noexcept {
 
 void TForm1::post() {
     PostMessageW(Handle, openPendingMessage, 0, 0);
+}
+
+void TForm1::showStatus(std::string_view text) {
+    SetWindowTextW(statusLine, widen(text).c_str());
 }
 
 void TForm1::endProgram() {

@@ -22,6 +22,8 @@ class ReadingWait;
 
 // Where Testo goes in a client area of `client` pixels at `dpi`.
 RECT testoPlace(SIZE client, UINT dpi);
+// Where the status line goes: the strip under Testo, across the client area, less its indent.
+RECT statusPlace(SIZE client, UINT dpi);
 
 // The logs named on the program's command line (`ruk LOG...`, as a file manager's "Open with"
 // starts it), as full paths in their order: `arguments` as platform::commandLineArguments gives
@@ -81,6 +83,8 @@ public:
     SaveDialog SaveDialog1;
     HMENU MainMenu1 = nullptr;
     HMENU FileMenu = nullptr;
+    // The status line, a static control in the strip under Testo.
+    HWND statusLine = nullptr;
 
 private:
     // Made in this order once the window and Testo are up (makeForm).
@@ -127,6 +131,7 @@ private:
     void endProgram() override;
     void openFileMenu() override;
     void openFind(const ui::Search& search) override;
+    void showStatus(std::string_view text) override;
 
     // What the find box sent: Find Next, or that it is closing.
     void findBoxSent(const FINDREPLACEW& find);
