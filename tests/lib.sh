@@ -50,3 +50,18 @@ new_work_folder() {
         esac
     done
 }
+
+# followed_logs FOLDER: puts the logs of tests/followed_logs.h into FOLDER: followed_CK.log and
+# followed_NK.log, three closed games each of the example match, the NK player's third going
+# astray, whose report shows two games. grow_log FOLDER ROLE writes the match's first game at the
+# end of followed_ROLE.log, as a program that logs as it plays does: the report then shows three.
+followed_logs() {
+    local golden_folder
+    golden_folder=$(dirname "$golden")
+    sed -n '1,46p' "$examples/match42_CK.log" >"$1/followed_CK.log"
+    {
+        sed -n '1,33p' "$examples/match42_NK.log"
+        sed -n '33,45p' "$golden_folder/match42_replay_NK.log"
+    } >"$1/followed_NK.log"
+}
+grow_log() { sed -n '3,19p' "$examples/match42_$2.log" >>"$1/followed_$2.log"; }

@@ -75,6 +75,33 @@ Editor& setUpTesto(Editor& editor, const TestoFont& font) {
     return editor;
 }
 
+// The stamps of `paths` now.
+std::vector<platform::FileStamp> stampsOf(const std::vector<std::string>& paths) {
+    std::vector<platform::FileStamp> stamps;
+    stamps.reserve(paths.size());
+    for (const std::string& path : paths) {
+        stamps.push_back(platform::fileStamp(path));
+    }
+    return stamps;
+}
+
+// What tells two texts apart, short of comparing them: for saying that reading again changed
+// nothing, where the text before is gone by then.
+struct TextPrint {
+    std::size_t size = 0;
+    std::size_t hash = 0;
+    friend bool operator==(const TextPrint&, const TextPrint&) = default;
+};
+
+TextPrint printOf(std::string_view text) {
+    return {text.size(), std::hash<std::string_view>{}(text)};
+}
+
+// While a timer of the window or a reading's end waits for a command of the person to end.
+constexpr std::chrono::milliseconds afterTheCommand{250};
+// How often a reading by itself is looked at, should the word of its end be lost.
+constexpr std::chrono::milliseconds lookAtTheReading{1000};
+
 // The wait cursor for as long as it lives.
 class Busy {
 public:
@@ -179,30 +206,42 @@ void Form::open() {
 }
 
 void Form::openLogs(const std::vector<std::string>& paths) {
+    readAndShow(paths);
+}
+
+bool Form::readAndShow(const std::vector<std::string>& paths) {
     lastLogs_ = paths;
     clearNotice();
+    startFollowing(paths);
     std::string error;
     {
         const Busy busy(face_);
         setOutput(std::string_view());
         commands::Outcome outcome = readLogs(paths);
         if (outcome.stopped) {
-            return; // as the person asked: nothing to show
+            stopFollowing(); // as the person asked: nothing to show, nor to follow
+            return false;
         }
+        followTimes_.ended(FollowTimes::Clock::now());
+        scheduleFollowing(); // what changed while they were read
         if (!outcome.failed()) {
-            std::optional<ReportSources> sources;
-            if (!outcome.starts.logs.empty() &&
-                outcome.starts.logs.size() == outcome.logNames.size()) {
-                sources.emplace(std::move(outcome.starts));
-            }
-            Output report = std::move(outcome.report);
-            show(report, &report, std::move(outcome.logNames), std::move(sources));
-            return;
+            showRead(std::move(outcome));
+            return true;
         }
         error = std::move(outcome.error);
     }
     // Told with the usual cursor.
     prompts.showError(error);
+    return false;
+}
+
+void Form::showRead(commands::Outcome&& outcome) {
+    std::optional<ReportSources> sources;
+    if (!outcome.starts.logs.empty() && outcome.starts.logs.size() == outcome.logNames.size()) {
+        sources.emplace(std::move(outcome.starts));
+    }
+    Output report = std::move(outcome.report);
+    show(report, &report, std::move(outcome.logNames), std::move(sources));
 }
 
 commands::Outcome Form::readLogs(const std::vector<std::string>& paths) {
@@ -233,6 +272,9 @@ void Form::openLater(std::vector<std::string> paths) {
 }
 
 void Form::runPosted() {
+    if (followReading_ && followReading_->done()) {
+        timeUp(); // the reading by itself is over
+    }
     if (pendingOpens_.empty() || reading_) {
         return; // readLogs posts again once its reading is over
     }
@@ -416,27 +458,223 @@ void Form::reload() {
     if (editor_.Modify() && !prompts.askNoYes(texts::reloadQuestion, texts::reloadCaption)) {
         return;
     }
-    // Where the caret and the view are: the game, the line within it and the column.
-    const Position caret = editor_.CurrentPos();
-    const auto line = static_cast<std::size_t>(editor_.LineFromPosition(caret));
-    const Position column = caret - editor_.PositionFromLine(static_cast<Line>(line));
-    const Line firstVisible = editor_.FirstVisibleLine();
-    const std::size_t game = marks_.marks().gameAt(line);
-    const std::size_t withinGame =
-        game == ReportMarks::npos ? 0 : line - marks_.marks().blocks().block(game).line;
+    const Place here = place();
+    const ReportSummary before = summary();
+    const TextPrint print = printOf(editorText());
+    const bool eightBit = eightBit_;
 
     const std::vector<std::string> logs = lastLogs_;
-    openLogs(logs);
+    const bool shown = readAndShow(logs);
+    putBack(here);
+    if (shown) {
+        tell(readAgainText(before, summary(),
+                           eightBit == eightBit_ && print == printOf(editorText())));
+    }
+}
 
-    std::size_t target = line;
-    if (game != ReportMarks::npos && game < marks_.marks().games()) {
-        target = marks_.marks().blocks().block(game).line + withinGame;
+Form::Place Form::place() {
+    Place here;
+    const Position caret = editor_.CurrentPos();
+    here.line = static_cast<std::size_t>(editor_.LineFromPosition(caret));
+    here.column = caret - editor_.PositionFromLine(static_cast<Line>(here.line));
+    here.firstVisible = editor_.FirstVisibleLine();
+    here.game = marks_.marks().gameAt(here.line);
+    here.withinGame = here.game == ReportMarks::npos
+                          ? 0
+                          : here.line - marks_.marks().blocks().block(here.game).line;
+    return here;
+}
+
+void Form::putBack(const Place& here) {
+    std::size_t target = here.line;
+    if (here.game != ReportMarks::npos && here.game < marks_.marks().games()) {
+        target = marks_.marks().blocks().block(here.game).line + here.withinGame;
     }
     const Line lastLine = editor_.LineCount() - 1;
     const Line to = std::min(static_cast<Line>(target), lastLine);
     const Position lineStart = editor_.PositionFromLine(to);
-    editor_.GotoPos(std::min(lineStart + column, editor_.LineEndPosition(to)));
-    editor_.SetFirstVisibleLine(std::max<Line>(0, firstVisible + to - static_cast<Line>(line)));
+    editor_.GotoPos(std::min(lineStart + here.column, editor_.LineEndPosition(to)));
+    editor_.SetFirstVisibleLine(
+        std::max<Line>(0, here.firstVisible + to - static_cast<Line>(here.line)));
+}
+
+ReportSummary Form::summary() const {
+    const ReportBlocks& blocks = marks_.marks().blocks();
+    ReportSummary games;
+    games.games = blocks.count();
+    games.disagrees.resize(games.games);
+    for (std::size_t game = 0; game < games.games; ++game) {
+        games.disagrees[game] = blocks.block(game).disagrees;
+    }
+    return games;
+}
+
+void Form::startFollowing(const std::vector<std::string>& paths) {
+    followReading_.reset(); // a reading by hand takes the place of one by itself
+    following_ = true;
+    if (watched_ != paths) {
+        face_.watchLogs(paths);
+        watched_ = paths;
+    }
+    seenStamps_ = stampsOf(paths);
+    shownStamps_ = seenStamps_;
+    followTimes_.started();
+}
+
+void Form::stopFollowing() {
+    followReading_.reset();
+    following_ = false;
+    if (!watched_.empty()) {
+        face_.watchLogs({});
+        watched_.clear();
+    }
+    followTimes_ = FollowTimes();
+}
+
+void Form::logsMayHaveChanged() noexcept {
+    if (!following_) {
+        return;
+    }
+    try {
+        std::vector<platform::FileStamp> stamps = stampsOf(lastLogs_);
+        if (stamps == seenStamps_) {
+            return; // another file of the folder, or nothing that shows
+        }
+        seenStamps_ = std::move(stamps);
+        followTimes_.changed(FollowTimes::Clock::now());
+        scheduleFollowing();
+    } catch (...) {
+        // Out of memory: seen at the next change.
+    }
+}
+
+void Form::scheduleFollowing() {
+    if (!following_) {
+        return;
+    }
+    const FollowTimes::Time now = FollowTimes::Clock::now();
+    const std::optional<FollowTimes::Time> at =
+        followReading_ ? std::optional(now + lookAtTheReading) : followTimes_.due();
+    if (!at) {
+        return;
+    }
+    // Rounded up: woken early, the window would only be asked again.
+    const auto delay = std::chrono::ceil<std::chrono::milliseconds>(*at - now);
+    face_.wakeAfter(std::max(delay, std::chrono::milliseconds{0}));
+}
+
+void Form::timeUp() noexcept {
+    try {
+        follow();
+    } catch (const Failure& failure) {
+        editor_.SetStatus(Status::Ok);
+        try {
+            tell(failure.status == Status::BadAlloc ? "Out of memory" : "The text area failed");
+        } catch (...) {
+            // Nothing left to say it with.
+        }
+    } catch (...) {
+        try {
+            tell(commands::currentErrorText());
+        } catch (...) {
+            // Nothing left to say it with.
+        }
+    }
+}
+
+std::vector<std::string> Form::changedNames(const std::vector<platform::FileStamp>& then,
+                                            const std::vector<platform::FileStamp>& now) const {
+    std::vector<std::string> changed;
+    for (std::size_t log = 0; log < lastLogs_.size() && log < then.size() && log < now.size();
+         ++log) {
+        if (then[log] != now[log]) {
+            changed.push_back(commands::logNames({lastLogs_[log]}).front());
+        }
+    }
+    return changed;
+}
+
+void Form::follow() {
+    if (!following_) {
+        return;
+    }
+    if (followReading_ && !followReading_->done()) {
+        scheduleFollowing();
+        return;
+    }
+    if (reading_ || commands_ > 0) {
+        face_.wakeAfter(afterTheCommand); // nothing changes under a box or a reading by hand
+        return;
+    }
+    if (followReading_) {
+        finishFollowing();
+        return;
+    }
+    const FollowTimes::Time now = FollowTimes::Clock::now();
+    if (!followTimes_.dueBy(now)) {
+        scheduleFollowing();
+        return;
+    }
+    std::vector<platform::FileStamp> stamps = stampsOf(lastLogs_);
+    seenStamps_ = stamps;
+    std::vector<std::string> gone;
+    for (std::size_t log = 0; log < stamps.size(); ++log) {
+        if (!stamps[log].exists) {
+            gone.push_back(commands::logNames({lastLogs_[log]}).front());
+        }
+    }
+    if (!gone.empty()) {
+        // Waited for: a program may make it again, which is a change like any other.
+        followTimes_.dropped();
+        tell(goneText(gone, editor_.Modify()));
+        return;
+    }
+    const std::vector<std::string> changed = changedNames(shownStamps_, stamps);
+    if (changed.empty()) {
+        followTimes_.dropped(); // as they were read
+        return;
+    }
+    if (editor_.Modify()) {
+        followTimes_.dropped();
+        tell(changedOnDiskText(changed));
+        return;
+    }
+    readingStamps_ = std::move(stamps);
+    followTimes_.started();
+    followReading_ = std::make_unique<commands::Reading>(lastLogs_, [this] { face_.post(); });
+    scheduleFollowing();
+}
+
+void Form::finishFollowing() {
+    commands::Outcome outcome = followReading_->take();
+    followReading_.reset();
+    const FollowTimes::Time now = FollowTimes::Clock::now();
+    if (outcome.failed()) {
+        followTimes_.ended(now, true);
+        const std::string name = outcome.failedLog.empty()
+                                     ? std::string("A log")
+                                     : commands::logNames({outcome.failedLog}).front();
+        tell(cannotReadNowText(name, outcome.failure.empty() ? outcome.error : outcome.failure));
+        scheduleFollowing();
+        return;
+    }
+    followTimes_.ended(now);
+    if (editor_.Modify()) {
+        tell(changedOnDiskText(changedNames(shownStamps_, readingStamps_)));
+        scheduleFollowing();
+        return;
+    }
+    const ReportSummary before = summary();
+    // Unchanged: nothing to replace, and the view stays as it is.
+    const bool same = !eightBit_ && outcome.report.view() == editorText();
+    if (!same) {
+        const Place here = place();
+        showRead(std::move(outcome));
+        putBack(here);
+    }
+    shownStamps_ = std::move(readingStamps_);
+    tell(readAgainText(before, same ? before : summary(), same));
+    scheduleFollowing(); // what changed while they were read
 }
 
 void Form::tell(std::string message) {
@@ -454,6 +692,14 @@ void Form::clearNotice() {
 }
 
 void Form::run(const std::function<void()>& command) {
+    // A command of the person, its error box included: what follows the logs waits for its end.
+    struct Running {
+        int& count;
+        explicit Running(int& c) : count(++c) {}
+        ~Running() { --count; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    } running(commands_);
     // The application's default error display: whatever a command throws ends it and is shown
     // in the error box; the program goes on.
     std::string text;
@@ -573,6 +819,13 @@ void Form::notified(const NotificationData& notification) {
         }
         followEdit(notification);
         clearNotice();
+        if (followReading_) {
+            // The person types: the reading by itself would replace the edit, so it goes, and the
+            // status line says why once the change is due again.
+            followReading_.reset();
+            followTimes_.changed(FollowTimes::Clock::now());
+            scheduleFollowing();
+        }
     } else if (notification.nmhdr.code == Notification::SavePointReached &&
                places_.origins().count() != 0) {
         // Undone back to the text as shown: every line is itself again.

@@ -6,8 +6,10 @@
 #pragma once
 
 #include "app/reading.h"
+#include "platform/file_stamp.h"
 #include "report/output.h"
 #include "ui/find_text.h"
+#include "ui/following.h"
 #include "ui/keys.h"
 #include "ui/report_places.h"
 #include "ui/scintilla.h"
@@ -15,8 +17,10 @@
 #include "ui/testo_marks.h"
 #include "ui/texts.h"
 
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,8 +74,9 @@ public:
     // What the reading's thread calls once it is done: makes waitFor look at it again. Safe to
     // call from any thread. Never throws.
     virtual void wake() noexcept = 0;
-    // Has the window's message loop call Form::runPosted once it is back at its messages.
-    virtual void post() = 0;
+    // Has the window's message loop call Form::runPosted once it is back at its messages. Safe to
+    // call from any thread while the Form lives. Never throws.
+    virtual void post() noexcept = 0;
     // Ends the program (Quit confirmed).
     virtual void endProgram() = 0;
     // Opens the menu "File" from the keyboard.
@@ -85,6 +90,14 @@ public:
 
     // Shows `text` (UTF-8, one line) in the status line under the text area; empty: nothing.
     virtual void showStatus(std::string_view text) = 0;
+    // Watches the logs at `paths` and the folders they are in, and calls Form::logsMayHaveChanged
+    // on the window's thread whenever one of them may have been written, made, deleted or renamed
+    // (a call too many is harmless); in place of what it watched before. No paths: watches
+    // nothing.
+    virtual void watchLogs(const std::vector<std::string>& paths) = 0;
+    // Has the window call Form::timeUp once, `delay` from now, in place of any call it was asked
+    // for before.
+    virtual void wakeAfter(std::chrono::milliseconds delay) = 0;
 };
 
 // The font of the text area: a family and a size in points.
@@ -127,8 +140,28 @@ public:
     void goToDisagreement(bool forward);
     // F5: reads the logs of the last Open, drop or command line again, as Open would, and keeps
     // the caret on the same game and line (on the same line, outside every game); first asks
-    // whether to drop the edits, when the text was edited since it was shown.
+    // whether to drop the edits, when the text was edited since it was shown. Then says in the
+    // status line what changed (readAgainText).
     void reload();
+
+    // The logs of the last Open, drop or command line are followed as they change (ui/following.h
+    // has when): while the text is as it was shown, a change is read again by itself, on a thread
+    // of its own while the person goes on, and shown as F5 shows it, with no box and no busy
+    // cursor; keys pressed while the editor takes the new text wait for it. An edit made while
+    // such a reading runs drops it, and the text is never replaced once edited: the status line
+    // says that the log changed on disk instead. A log that cannot be read is tried again, a log
+    // that is gone is waited for; the status line says so. Nothing is replaced while a command
+    // of the person runs (a box, a dialog, a reading); that waits until it is over. Stops when
+    // the person stops a reading.
+    // What the window calls when Face::watchLogs saw something. Never throws (out of memory,
+    // the change is seen at the next one).
+    void logsMayHaveChanged() noexcept;
+    // What the window calls when the time Face::wakeAfter asked for has come. Never throws: what
+    // goes wrong is said in the status line.
+    void timeUp() noexcept;
+    // Logs are being followed; and read again by themselves just now.
+    bool following() const noexcept { return following_; }
+    bool followingReads() const noexcept { return followReading_ != nullptr; }
 
     // Shows `message` (UTF-8, one line) in the status line until the caret moves or the text
     // changes.
@@ -189,9 +222,9 @@ public:
     //     (the games the marks still find, each tied back to its number in the report as shown;
     //     none where an edit broke the game, or made the block), the line of its block and the
     //     column, and, when the report was read from logs by this window (open, openLogs,
-    //     openLater, reload), the sources of that game (every log's lines of it, read again) and
-    //     what the byte there came from: the byte after `position`, or the one before it at the
-    //     end of a line. See ui/report_places.h for what each part says.
+    //     openLater, reload, reading again by itself), the sources of that game (every log's lines
+    //     of it, read again) and what the byte there came from: the byte after `position`, or the
+    //     one before it at the end of a line. See ui/report_places.h for what each part says.
     //   gameSources(game): the sources of the report's game `game` (from 1), null for a text
     //     with no sources or a game outside the report.
     // The sources of the game asked last are kept: asking again for the same game, as the status
@@ -206,10 +239,41 @@ public:
     const ReportSources* reportSources() const noexcept { return places_.sources(); }
 
 private:
+    // Where the caret and the view are, as F5 keeps them: the game, the line within it, the
+    // column, and the first line in view.
+    struct Place {
+        std::size_t line = 0;
+        Scintilla::Position column = 0;
+        Scintilla::Line firstVisible = 0;
+        std::size_t game = 0;
+        std::size_t withinGame = 0;
+    };
+    Place place();
+    // The caret back on the same game and line (on the same line, outside every game).
+    void putBack(const Place& place);
+    // The games of the report as its marks find them now.
+    ReportSummary summary() const;
+
+    // openLogs; true when the report was shown.
+    bool readAndShow(const std::vector<std::string>& paths);
+    // Following (see logsMayHaveChanged).
+    void startFollowing(const std::vector<std::string>& paths);
+    void stopFollowing();
+    void follow();
+    // The reading by itself is done: shows what it read, or says why not.
+    void finishFollowing();
+    // Asks the window for a call of timeUp when the next thing is due.
+    void scheduleFollowing();
+    // The file names of the logs whose stamps in `now` differ from those in `then`.
+    std::vector<std::string> changedNames(const std::vector<platform::FileStamp>& then,
+                                          const std::vector<platform::FileStamp>& now) const;
+
     // setOutput; `owned`, when not null, is the buffer that `report` views, ours to give back;
     // `sources`, what its bytes came from.
     void show(std::string_view report, Output* owned, std::vector<std::string> logNames,
               std::optional<ReportSources> sources = std::nullopt);
+    // A reading's report shown, with what its bytes came from when the reading kept it.
+    void showRead(commands::Outcome&& outcome);
     // The places of the report follow an edit of the text.
     void followEdit(const NotificationData& notification);
     // The editor's whole text as it stands, UTF-8.
@@ -233,11 +297,24 @@ private:
     std::vector<std::string> lastLogs_;
     Search lastSearch_;
     std::size_t judgingApart_ = std::size_t{16} << 20;
+    // Commands of the person running (run), with their boxes.
+    int commands_ = 0;
 
     // The status line's notice, and where the caret was when it was shown.
     std::string notice_;
     Scintilla::Position noticeCaret_ = 0;
     Scintilla::Position noticeAnchor_ = 0;
+
+    // Following: the logs watched, their stamps as last looked at, as they were when the reading
+    // of the text shown started, and when the reading by itself in progress started.
+    bool following_ = false;
+    std::vector<std::string> watched_;
+    std::vector<platform::FileStamp> seenStamps_;
+    std::vector<platform::FileStamp> shownStamps_;
+    std::vector<platform::FileStamp> readingStamps_;
+    FollowTimes followTimes_;
+    // The reading by itself in progress, if any (last: it goes first, while the Form is whole).
+    std::unique_ptr<commands::Reading> followReading_;
 };
 
 } // namespace ruk::ui

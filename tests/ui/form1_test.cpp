@@ -2,6 +2,7 @@
 // dialogs answered in the person's place. Message boxes are the real ones where the test is about
 // them, answered by pressing their buttons.
 #include "app/report_text.h"
+#include "followed_logs.h"
 #include "shown_marks.h"
 #include "temp_dir.h"
 #include "ui/find_text.h"
@@ -1297,6 +1298,140 @@ private slots:
         QCOMPARE(asked,
                  QStringList{QStringLiteral("Ruk: Discard your edits and read the logs again?")});
         QVERIFY(form->outputBytes() != reportOf({ck_, log}, *dir_));
+    }
+
+    // The followed logs (tests/followed_logs.h) opened in `form`, the caret on game 2's second
+    // move line.
+    std::unique_ptr<ruk::testing::FollowedLogs> openFollowed(TForm1& form) {
+        std::filesystem::remove_all(dir_->path() / "followed_NK.log");
+        auto logs = std::make_unique<ruk::testing::FollowedLogs>(*dir_, RUK_SOURCE_DIR);
+        form.prompts.chooseLogs = [&logs = *logs] {
+            return std::optional(std::vector<std::string>{logs.ck, logs.nk});
+        };
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form)) {
+            return nullptr;
+        }
+        form.FileOpen->trigger();
+        if (form.outputBytes() != reportOf(followed(*logs), *dir_) || !form.form().following()) {
+            return nullptr;
+        }
+        ruk::testing::putCaret(editor(form), 8, 2);
+        return logs;
+    }
+    static QStringList followed(const ruk::testing::FollowedLogs& logs) {
+        return {q(logs.ck), q(logs.nk)};
+    }
+
+    // A log that grows on disk is read again by itself, with no box and no busy cursor, and the
+    // caret stays where it was; the status line says what changed until the caret moves.
+    void aLogGrownOnDiskIsFollowed() {
+        auto form = makeForm();
+        const auto logs = openFollowed(*form);
+        QVERIFY(logs != nullptr);
+        QStringList seen;
+        auto* watch = new QTimer(form.get());
+        connect(watch, &QTimer::timeout, form.get(), [&] {
+            if (QApplication::overrideCursor() != nullptr) {
+                seen << QStringLiteral("busy cursor");
+            }
+            if (readingDialog() != nullptr || QApplication::activeModalWidget() != nullptr) {
+                seen << QStringLiteral("a box");
+            }
+        });
+        watch->start(10);
+        logs->grow();
+        const std::string grown = reportOf(followed(*logs), *dir_);
+        QTRY_COMPARE_WITH_TIMEOUT(form->outputBytes(), grown, 10000);
+        watch->stop();
+        QCOMPARE(seen, QStringList());
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(editor(*form).CurrentPos(), editor(*form).PositionFromLine(8) + 2);
+        QTRY_VERIFY(marked(*form, 13)); // the new game's odd line
+        const QString said = QStringLiteral("Read again: 3 games (1 more), 1 disagrees (1 more)");
+        QCOMPARE(form->statusLine->text(), said);
+        QAccessibleInterface* line = QAccessible::queryAccessibleInterface(form->statusLine);
+        QVERIFY(line != nullptr);
+        QCOMPARE(line->text(QAccessible::Name), said);
+        QTest::keyClick(form->Testo, Qt::Key_Down);
+        QTRY_COMPARE(form->statusLine->text(), QString());
+    }
+
+    // Once edited, the text is never replaced: the status line says which log changed, and F5
+    // (answered Yes) reads it, saying what changed, or that nothing did.
+    void anEditedTextIsNotReplaced() {
+        auto form = makeForm();
+        const auto logs = openFollowed(*form);
+        QVERIFY(logs != nullptr);
+        const std::string before = form->outputBytes();
+        goToEnd(*form);
+        QTest::keyClicks(form->Testo, QStringLiteral("Z"));
+        logs->growNK();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            form->statusLine->text(),
+            QStringLiteral("followed_NK.log changed on disk: F5 reads the logs again"), 10000);
+        QCOMPARE(form->outputBytes(), before + "Z");
+        QVERIFY(errors_.isEmpty());
+
+        form->prompts.askNoYes = [](std::string_view, std::string_view) { return true; };
+        QTest::keyClick(form->Testo, Qt::Key_F5);
+        QCOMPARE(form->outputBytes(), reportOf(followed(*logs), *dir_));
+        QCOMPARE(form->statusLine->text(),
+                 QStringLiteral("Read again: 3 games (1 more), 1 disagrees (1 more)"));
+        QTest::keyClick(form->Testo, Qt::Key_F5);
+        QCOMPARE(form->statusLine->text(),
+                 QStringLiteral("Read again: 3 games, 1 disagrees: no change"));
+    }
+
+    // A key pressed while the logs are read again by themselves is taken at once and drops that
+    // reading: here a log that never ends (a named pipe, as a program may log), put where a log
+    // was.
+    void typingDropsAReadingByItself() {
+        auto form = makeForm();
+        const auto logs = openFollowed(*form);
+        QVERIFY(logs != nullptr);
+        std::filesystem::remove(logs->nk);
+        EndlessPipe pipe(logs->nk);
+        QVERIFY(pipe.ok());
+        QTRY_VERIFY_WITH_TIMEOUT(form->form().followingReads(), 10000);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        const std::string before = form->outputBytes();
+        QTest::keyClicks(form->Testo, QStringLiteral("Z"));
+        QVERIFY(!form->form().followingReads());
+        QCOMPARE(lineOf(*form, 8), QStringLiteral("TTZPCUC\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            form->statusLine->text(),
+            QStringLiteral("followed_NK.log changed on disk: F5 reads the logs again"), 10000);
+        QVERIFY(errors_.isEmpty());
+    }
+
+    // A log deleted or renamed is waited for, a log that cannot be read is tried again, each
+    // said in the status line with no box; back, it is read.
+    void aLogGoneOrUnreadableIsWaitedFor() {
+        auto form = makeForm();
+        const auto logs = openFollowed(*form);
+        QVERIFY(logs != nullptr);
+        const std::string before = form->outputBytes();
+        const std::string log = logs->nk;
+        std::filesystem::rename(log, log + ".moved");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            form->statusLine->text(),
+            QStringLiteral("followed_NK.log was deleted or renamed: read again once it is back"),
+            10000);
+        std::filesystem::create_directory(log);
+        QTRY_COMPARE_WITH_TIMEOUT(form->statusLine->text(),
+                                  QStringLiteral("followed_NK.log cannot be read now (File access "
+                                                 "denied): tried again in 2 seconds"),
+                                  10000);
+        QCOMPARE(form->outputBytes(), before);
+        std::filesystem::remove(log);
+        std::filesystem::rename(log + ".moved", log);
+        logs->grow();
+        const std::string grown = reportOf(followed(*logs), *dir_);
+        QTRY_COMPARE_WITH_TIMEOUT(form->outputBytes(), grown, 10000);
+        QTRY_COMPARE(form->statusLine->text(),
+                     QStringLiteral("Read again: 3 games (1 more), 1 disagrees (1 more)"));
+        QVERIFY(errors_.isEmpty());
     }
 
     // The real question box of F5: No is the default button and the answer of Escape.

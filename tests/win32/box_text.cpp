@@ -1,5 +1,6 @@
-// ruk_box_text CAPTION: prints the text of the message box captioned CAPTION that is showing on
-// this desktop, whichever program shows it, in UTF-8; exits with 1 when there is none. Lets the
+// ruk_box_text CAPTION [CLASS]: prints the text of the message box captioned CAPTION that is
+// showing on this desktop, whichever program shows it, in UTF-8; exits with 1 when there is none.
+// With CLASS, of the window of that class instead (TForm1: ruk.exe's status line). Lets the
 // end-to-end test read a box of the real ruk.exe, run beside it under wine.
 #include "ui/win32/wide.h"
 
@@ -26,12 +27,13 @@ BOOL CALLBACK collectText(HWND child, LPARAM collected) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: ruk_box_text CAPTION\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: ruk_box_text CAPTION [CLASS]\n", stderr);
         return 2;
     }
     const std::wstring caption = ruk::win32::widen(argv[1]);
-    const HWND box = FindWindowW(L"#32770", caption.c_str());
+    const std::wstring windowClass = ruk::win32::widen(argc == 3 ? argv[2] : "#32770");
+    const HWND box = FindWindowW(windowClass.c_str(), caption.c_str());
     if (box == nullptr) {
         std::fprintf(stderr, "ruk_box_text: no box captioned %s\n", argv[1]);
         return 1;

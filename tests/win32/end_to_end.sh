@@ -212,6 +212,63 @@ box=$(wait_for_window Confirm 30)
 check "  Quit ends it" wait_for_exit "$ruk_pid"
 ruk_pid=
 
+# Two logs followed as they grow (tests/lib.sh): read again by themselves, as the status line says
+# (read beside the window, as its static control's text), the caret where it was; once edited,
+# not replaced when a log grows again, as the status line says.
+followed_logs "$work"
+(cd "$work" && exec "$wine" "$build/ui/win32/ruk.exe" followed_CK.log followed_NK.log) \
+    >"$work/ruk.log" 2>&1 &
+ruk_pid=$!
+window=$(wait_for_window Ruk 60)
+check "followed logs: a window" test -n "$window"
+# status_says TEXT: the status line says TEXT, within 30 seconds.
+status_says() {
+    local said
+    for _ in $(seq 60); do
+        said=$("$wine" "$build/tests/win32/ruk_box_text.exe" Ruk TForm1 2>/dev/null | tr -d '\r')
+        [ "$said" = "$1" ] && return 0
+        sleep 0.5
+    done
+    echo "  the status line says: $said"
+    return 1
+}
+# save_as NAME: File > Save as NAME.txt, waited for.
+save_as() {
+    menu 2
+    local dialog
+    dialog=$(wait_for_window "Save As" 30)
+    type_text "$dialog" "$1"
+    keys "$dialog" Return
+    wait_for_file "$work/$1.txt"
+}
+# The caret on game 2's deal line, then both logs grow by a game.
+keys "$window" ctrl+Home Down Down Down Down Down
+grow_log "$work" CK
+grow_log "$work" NK
+check "  two logs grown on disk: read again, as the status line says" \
+    status_says "Read again: 3 games (1 more), 1 disagrees (1 more)"
+followed_shot=${shot%.png}-followed.png
+rm -f "$followed_shot"
+import -window root "$followed_shot"
+check "  screenshot taken" test -s "$followed_shot"
+(cd "$work" && "$wine" "$build/ruk-report.exe" -o grown.txt followed_CK.log followed_NK.log) \
+    >/dev/null 2>&1
+type_text "$window" X
+check "  the new game shown" save_as followed
+sed '6s/^/X/' "$work/grown.txt" >"$work/followed-expected.txt"
+check "  the caret where it was (a letter typed lands on game 2's deal line)" \
+    same "$work/followed.txt" "$work/followed-expected.txt"
+grow_log "$work" NK
+check "  edited, a log grown again: the status line says it changed on disk" \
+    status_says "followed_NK.log changed on disk: F5 reads the logs again"
+check "  and the text is not replaced" save_as edited
+check "  (the text as edited)" same "$work/edited.txt" "$work/followed-expected.txt"
+menu 3
+box=$(wait_for_window Confirm 30)
+[ -n "$box" ] && keys "$box" Return
+check "  Quit ends it" wait_for_exit "$ruk_pid"
+ruk_pid=
+
 # A log that never ends: stopped by Escape, then the window closed; and closed while it reads.
 start_ruk() {
     (cd "$work" && exec "$wine" "$build/ui/win32/ruk.exe" "$@" 7<&-) >"$work/ruk.log" 2>&1 &
@@ -305,4 +362,5 @@ echo "screenshot of the marks: $marks_shot"
 echo "screenshot of six logs: $six_shot"
 echo "screenshot in high contrast: $contrast_shot"
 echo "screenshot at 200 %: $scale_shot"
+echo "screenshot of the followed logs: $followed_shot"
 summary "ruk.exe"

@@ -4,6 +4,7 @@
 // Ctrl+G and F5, the menu from the keyboard, logs dropped on the window or named on its command
 // line, and the real message boxes and number box answered with keys.
 #include "app/commands.h"
+#include "followed_logs.h"
 #include "report/report.h"
 #include "shown_marks.h"
 #include "temp_dir.h"
@@ -995,6 +996,85 @@ TEST_F(Form1Test, F5ReadsTheLogsAgainOnTheSameGameAndLine) {
     fs::remove(log);
     press(VK_F5);
     EXPECT_EQ(errors_, std::vector<std::string>{"File not found.\n\n" + log});
+}
+
+// The logs of tests/followed_logs.h opened; the caret on game 2's second move line.
+class Followed : public Form1Test {
+protected:
+    void SetUp() override {
+        Form1Test::SetUp();
+        logs_ = std::vector<std::string>{followed_.ck, followed_.nk};
+        pick(TForm1::FileOpen);
+        ASSERT_EQ(form_->outputBytes(), reportOf(*logs_));
+        ASSERT_TRUE(form_->form().following());
+        putCaret(editor(), 8, 2);
+    }
+
+    std::wstring status() const { return windowText(form_->statusLine); }
+    // Runs the window's messages until the status line says `text`.
+    bool statusSays(const std::wstring& text) const {
+        return runMessagesUntil([&] { return status() == text; });
+    }
+
+    ruk::testing::FollowedLogs followed_{dir_, RUK_SOURCE_DIR};
+};
+
+// A log that grows on disk is read again by itself, with no box and no busy cursor, and the caret
+// stays where it was; the status line says what changed until the caret moves.
+TEST_F(Followed, ALogGrownOnDiskIsReadAgainAndTheCaretStays) {
+    followed_.grow();
+    const std::string grown(reportOf(*logs_));
+    bool busy = false;
+    EXPECT_TRUE(runMessagesUntil([&] {
+        busy = busy || form_->busy();
+        return form_->outputBytes() == grown;
+    }));
+    EXPECT_FALSE(busy);
+    EXPECT_EQ(form_->progressBox(), nullptr);
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(editor().CurrentPos(), editor().PositionFromLine(8) + 2);
+    EXPECT_EQ(status(), L"Read again: 3 games (1 more), 1 disagrees (1 more)");
+    // The caret moves on: the notice goes.
+    form_->show(SW_SHOWNOACTIVATE);
+    press(VK_DOWN);
+    EXPECT_TRUE(statusSays(L""));
+}
+
+// Once edited, the text is never replaced: the status line says which log changed; F5, answered
+// Yes, reads it and says what changed.
+TEST_F(Followed, AnEditedTextIsNotReplaced) {
+    const std::string before = form_->outputBytes();
+    typeAtEnd(L"Z");
+    followed_.growNK();
+    EXPECT_TRUE(statusSays(L"followed_NK.log changed on disk: F5 reads the logs again"));
+    EXPECT_EQ(form_->outputBytes(), before + "Z");
+    answer_ = true;
+    press(VK_F5);
+    EXPECT_EQ(form_->outputBytes(), reportOf(*logs_));
+    EXPECT_EQ(status(), L"Read again: 3 games (1 more), 1 disagrees (1 more)");
+    EXPECT_TRUE(errors_.empty());
+}
+
+// A log that the program writing it holds open, shared for reading with nobody who writes: it
+// cannot be read now (error 32), which the status line says with no box; it is tried again two
+// seconds later, once the program has let it go.
+TEST_F(Followed, ALogHeldOpenForWritingIsTriedAgain) {
+    const HANDLE writer =
+        CreateFileW(widen(followed_.nk).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    const std::string game =
+        ruk::testing::gameOf(readFile(fs::path(RUK_SOURCE_DIR) / "examples" / "match42_NK.log"), 1);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(writer, game.data(), static_cast<DWORD>(game.size()), &written, nullptr));
+    FlushFileBuffers(writer);
+    EXPECT_TRUE(
+        statusSays(L"followed_NK.log cannot be read now (I/O error 32): tried again in 2 seconds"));
+    CloseHandle(writer);
+    const std::string grown(reportOf(*logs_));
+    EXPECT_TRUE(runMessagesUntil([&] { return form_->outputBytes() == grown; }));
+    EXPECT_EQ(status(), L"Read again: 3 games (1 more), 1 disagrees (1 more)");
+    EXPECT_TRUE(errors_.empty());
 }
 
 class F5AfterAnEdit : public Form1Test, public ::testing::WithParamInterface<bool> {};

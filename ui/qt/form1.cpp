@@ -19,6 +19,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -67,6 +69,15 @@ std::string toCorePath(const QString& path) {
     return QDir::toNativeSeparators(path).toStdString();
 #else
     return QFile::encodeName(path).toStdString();
+#endif
+}
+
+// A path of the analysis as Qt takes it.
+QString fromCorePath(const std::string& path) {
+#ifdef Q_OS_WIN
+    return QString::fromStdString(path);
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path));
 #endif
 }
 
@@ -167,6 +178,13 @@ TForm1::TForm1(QWidget* parent)
     statusLine->setIndent(ui::layout::statusIndent);
     client->installEventFilter(this);
     placeStatusLine();
+
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &TForm1::logsSeenChanging);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &TForm1::logsSeenChanging);
+    followTimer_.setSingleShot(true);
+    followTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&followTimer_, &QTimer::timeout, this, [this] { form_->timeUp(); });
     connect(Testo, &ScintillaEditBase::notify, this,
             [this](Scintilla::NotificationData* notification) { form_->notified(*notification); });
     connect(Testo, &ScintillaEditBase::resized, this,
@@ -394,9 +412,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void TForm1::post() {
-    QMetaObject::invokeMethod(
-        this, [this] { form_->runPosted(); }, Qt::QueuedConnection);
+void TForm1::post() noexcept {
+    try {
+        QMetaObject::invokeMethod(
+            this, [this] { form_->runPosted(); }, Qt::QueuedConnection);
+    } catch (...) {
+        // Out of memory: what was posted for is looked at again by a timer of the form.
+    }
 }
 
 void TForm1::showStatus(std::string_view status) {
@@ -407,6 +429,44 @@ void TForm1::placeStatusLine() {
     const int top = client_->height() - ui::layout::testoBottom;
     statusLine->setGeometry(ui::layout::testoLeft, top, client_->width() - ui::layout::testoLeft,
                             ui::layout::testoBottom);
+}
+
+void TForm1::watchLogs(const std::vector<std::string>& paths) {
+    if (!watcher_->files().isEmpty()) {
+        watcher_->removePaths(watcher_->files());
+    }
+    if (!watcher_->directories().isEmpty()) {
+        watcher_->removePaths(watcher_->directories());
+    }
+    watchedLogs_.clear();
+    QStringList folders;
+    for (const std::string& path : paths) {
+        const QString log = fromCorePath(path);
+        watchedLogs_.append(log);
+        const QString folder = QFileInfo(log).absolutePath();
+        if (!folders.contains(folder) && QFileInfo(folder).isDir()) {
+            folders.append(folder);
+        }
+    }
+    if (!folders.isEmpty()) {
+        watcher_->addPaths(folders);
+    }
+    logsSeenChanging(); // the logs themselves, where they are
+}
+
+void TForm1::logsSeenChanging() {
+    // A log deleted, or renamed, is no longer watched; made again, it is watched anew.
+    const QStringList watched = watcher_->files();
+    for (const QString& log : watchedLogs_) {
+        if (!watched.contains(log) && QFileInfo::exists(log)) {
+            watcher_->addPath(log);
+        }
+    }
+    form_->logsMayHaveChanged();
+}
+
+void TForm1::wakeAfter(std::chrono::milliseconds delay) {
+    followTimer_.start(delay);
 }
 
 void TForm1::endProgram() {

@@ -6,6 +6,8 @@
 #include "ui/form.h"
 
 #include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 
 class QAction;
 class QFileDialog;
+class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -93,12 +96,14 @@ private:
     void setBusy(bool busy) override;
     bool waitFor(commands::Reading& reading) override;
     void wake() noexcept override;
-    void post() override;
+    void post() noexcept override;
     void endProgram() override;
     void openFileMenu() override;
     void openFind(const ui::Search& search) override;
     void tipShown(const std::string& tip) override;
     void showStatus(std::string_view text) override;
+    void watchLogs(const std::vector<std::string>& paths) override;
+    void wakeAfter(std::chrono::milliseconds delay) override;
 
     // The colours of the palette, as the text area takes them.
     ui::SystemColours systemColours() const;
@@ -118,6 +123,11 @@ private:
     // The status line in the strip under Testo, across the client area.
     void placeStatusLine();
     QWidget* client_ = nullptr;
+    // The logs followed, and their folders, so that a log made again under its name is seen.
+    QFileSystemWatcher* watcher_ = nullptr;
+    QStringList watchedLogs_;
+    void logsSeenChanging();
+    QTimer followTimer_;
 
     // The wait of the reading in progress, if any.
     ReadingWait* wait_ = nullptr;

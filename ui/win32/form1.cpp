@@ -33,6 +33,10 @@ constexpr int testoId = 1;
 constexpr int statusId = 2;
 // Posted to the window to run openLater's next Open.
 constexpr UINT openPendingMessage = WM_APP + 1;
+// Posted by the log watch when a followed log's folder changed.
+constexpr UINT logsChangedMessage = WM_APP + 2;
+// The timer of the logs followed (ui::Face::wakeAfter).
+constexpr UINT_PTR followTimer = 1;
 
 [[noreturn]] void throwLastError(const char* what) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
@@ -130,6 +134,8 @@ RECT statusPlace(SIZE client, UINT dpi) {
 
 TForm1::TForm1(HINSTANCE instance) : form_(makeForm(instance)), prompts(form_->prompts) {
     try {
+        logWatch_ = std::make_unique<LogWatch>(Handle, logsChangedMessage);
+        postTo_.store(Handle);
         Testo.setMarks(&form_->marks());
         setUpMenu();
         setUpKeys();
@@ -421,12 +427,25 @@ HWND TForm1::progressBox() const noexcept {
     return wait_ != nullptr ? wait_->progressBox() : nullptr;
 }
 
-void TForm1::post() {
-    PostMessageW(Handle, openPendingMessage, 0, 0);
+void TForm1::post() noexcept {
+    if (const HWND window = postTo_.load(); window != nullptr) {
+        PostMessageW(window, openPendingMessage, 0, 0);
+    }
 }
 
 void TForm1::showStatus(std::string_view text) {
     SetWindowTextW(statusLine, widen(text).c_str());
+}
+
+void TForm1::watchLogs(const std::vector<std::string>& paths) {
+    logWatch_->watch(paths);
+}
+
+void TForm1::wakeAfter(std::chrono::milliseconds delay) {
+    // At least a tick, at most what a timer takes.
+    const auto ms = static_cast<UINT>(std::clamp<std::chrono::milliseconds::rep>(
+        delay.count(), USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
+    SetTimer(Handle, followTimer, ms, nullptr);
 }
 
 void TForm1::endProgram() {
@@ -579,6 +598,17 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case openPendingMessage:
         form_->runPosted();
         return 0;
+    case logsChangedMessage:
+        logWatch_->taken();
+        form_->logsMayHaveChanged();
+        return 0;
+    case WM_TIMER:
+        if (wParam == followTimer) {
+            KillTimer(Handle, followTimer);
+            form_->timeUp();
+            return 0;
+        }
+        break;
     case WM_SIZE:
         if (Testo.handle() != nullptr) {
             layOut();
@@ -603,6 +633,8 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DESTROY: {
         // Quit, or the window closed: the message loop and with it the program end.
+        postTo_.store(nullptr);
+        KillTimer(Handle, followTimer);
         SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
         Handle = nullptr;
         findDialog_ = nullptr; // gone with its owner

@@ -5,6 +5,7 @@
 
 #include "ui/form.h"
 #include "ui/win32/file_dialogs.h"
+#include "ui/win32/log_watch.h"
 #include "ui/win32/testo.h"
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include <commdlg.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +47,8 @@ class TForm1 : private ui::Face {
     // The wait of the reading in progress, if any; the window closed meanwhile.
     ReadingWait* wait_ = nullptr;
     bool closeAfterReading_ = false;
+    // Where post() posts to, from any thread: the window while it is there.
+    std::atomic<HWND> postTo_{nullptr};
 
 public:
     // The class name the window is registered under.
@@ -127,11 +131,16 @@ private:
     void setBusy(bool busy) override;
     bool waitFor(commands::Reading& reading) override;
     void wake() noexcept override;
-    void post() override;
+    void post() noexcept override;
     void endProgram() override;
     void openFileMenu() override;
     void openFind(const ui::Search& search) override;
     void showStatus(std::string_view text) override;
+    void watchLogs(const std::vector<std::string>& paths) override;
+    void wakeAfter(std::chrono::milliseconds delay) override;
+
+    // The folders of the logs followed (made once the window is there).
+    std::unique_ptr<LogWatch> logWatch_;
 
     // What the find box sent: Find Next, or that it is closing.
     void findBoxSent(const FINDREPLACEW& find);
