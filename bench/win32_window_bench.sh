@@ -10,7 +10,8 @@
 # Return near the top, the first keys after an Open (a letter, Ctrl+End, Shift+F8 and F8 round the
 # end), and the window's memory (its working set, as wine counts it) next to the report's size.
 # Keys are timed in wall time, which is no less than the processor time that the goal counts
-# (at most 16 ms each): wine's processor clocks count in steps of 10 ms.
+# (at most 16 ms each): wine's processor clocks count in steps of 10 ms. Last, following the
+# 1,000,000-line logs as they grow, as bench/window_bench.sh does.
 #
 # Usage: bash bench/win32_window_bench.sh [RUNS]
 # Needs python3, mingw-w64, wine, Xvfb and openbox (scripts/deps.sh); builds the preset
@@ -87,3 +88,5 @@ for size in ${RUK_BENCH_SIZES:-43 435 1660-short}; do
     print_memory "$report_bytes" "$no_report" "$open_peak" "$opened" "$session_peak" \
         "$session_now"
 done
+
+print_following "$window_exe" "$wine"

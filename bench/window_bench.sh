@@ -10,7 +10,11 @@
 # Ctrl+End, Shift+F8 and F8 round the end), the window's memory next to the report's size, and
 # what judging the games costs without the window: the whole report once, and again around one
 # edited line. Keys are timed in processor time (goal: at most 16 ms each). Last, a letter and a
-# caret move at the end of ten million lines, with a screen reader listening and without.
+# caret move at the end of ten million lines, with a screen reader listening and without. And
+# following: copies of the 1,000,000-line logs, each written one more game every 0.2 s for a
+# minute (RUK_FOLLOW_SECONDS) while the window follows them and the caret moves every 0.1 s:
+# each caret move (goal: at most 16 ms), the longest the window's thread is held up, and what
+# each reading by itself costs against F5 on the same logs (goal: no more).
 # Usage: bash bench/window_bench.sh [RUNS]     (needs python3, xvfb-run, dbus-run-session and
 # at-spi2-core; builds the release preset)
 # On two processors of their own: taskset -c 12,13 bash bench/window_bench.sh
@@ -67,6 +71,8 @@ for size in ${RUK_BENCH_SIZES:-43 435 1660-short}; do
         "$judge_ms"
     printf ' line %.1f us, around an added line %.1f us\n' "$edit_us" "$add_us"
 done
+
+print_following "$window_exe"
 
 # Ten million lines: the 1,000,000-line report over again. Qt's accessibility needs a real
 # platform: the window on an X display of its own (Xvfb, the xcb platform), with no D-Bus session

@@ -61,3 +61,23 @@ print_first_keys() {
     printf ' Ctrl+End %.2f ms,\n    Shift+F8 round to the last game %.2f ms, F8 round to the' "$3" "$4"
     printf ' first %.2f ms (goal: every key at most 16 ms)\n' "$5"
 }
+
+# print_following WINDOW_BENCH [RUNNER...]: the logs of window_logs 435 followed as they grow
+# (ruk-window-bench --follow, run by RUNNER, e.g. wine), and what it printed, in words.
+print_following() {
+    local exe=$1 seconds=${RUK_FOLLOW_SECONDS:-60}
+    shift
+    window_logs 435
+    read -r readings reading_cpu reading_most reading_wall keys key_ms key_most held \
+        f5_wall f5_cpu games lines < <("$@" "$exe" --follow "$seconds" "${logs[@]}" | tr -d '\r')
+    echo "following $(logs_named 435) as they grow, one game each every 0.2 s for $seconds s" \
+        "($games games each, $lines report lines at the end):"
+    printf '  %s readings by themselves: %.3f s of processor time each (at most %.3f s),' \
+        "$readings" "$reading_cpu" "$reading_most"
+    printf ' %.3f s from start to shown\n' "$reading_wall"
+    printf '    F5 on the same logs %.3f s of processor time, %.3f s (goal: a reading no more)\n' \
+        "$f5_cpu" "$f5_wall"
+    printf '  %s caret moves meanwhile: %.2f ms each, at most %.2f ms (goal: at most 16 ms)\n' \
+        "$keys" "$key_ms" "$key_most"
+    printf '  the window held up at most %.1f ms at a time (a key then waits that long)\n' "$held"
+}

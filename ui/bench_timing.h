@@ -29,14 +29,28 @@ inline double seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-#ifndef _WIN32
-// The processor time the whole process has taken so far (user and system, all its threads).
+// The processor time the whole process has taken so far (user and system, all its threads); on
+// Windows in steps of 10 to 16 ms.
 inline double processorSeconds() {
+#ifdef _WIN32
+    FILETIME created{};
+    FILETIME ended{};
+    FILETIME kernel{};
+    FILETIME user{};
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) {
+        return 0;
+    }
+    const auto hundredsOfNanoseconds = [](const FILETIME& time) {
+        return static_cast<double>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) |
+                                   time.dwLowDateTime);
+    };
+    return (hundredsOfNanoseconds(kernel) + hundredsOfNanoseconds(user)) / 1e7;
+#else
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 #endif
+}
 
 // The milliseconds of `work` as the goals of a key count them: processor time (a window's
 // painting done by a display server elsewhere is not counted). On Windows, and under wine, the

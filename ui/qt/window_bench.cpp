@@ -20,9 +20,13 @@
 //
 // ruk-window-bench --screen-reader LOG... (and --no-screen-reader): a letter and a caret move at
 // the end of ten million lines, with a screen reader listening (and without): keysAtTenMillion.
+//
+// ruk-window-bench --follow SECONDS LOG...: copies of the logs followed as they grow
+// (ui/follow_bench.h): following.
 #include "app/commands.h"
 #include "report/blocks.h"
 #include "ui/bench_timing.h"
+#include "ui/follow_bench.h"
 #include "ui/qt/form1.h"
 
 #include <QAccessible>
@@ -32,10 +36,13 @@
 
 #include "ScintillaEditBase.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -219,15 +226,56 @@ int keysAtTenMillion(ruk::TForm1& form, const std::vector<std::string>& logs, bo
     return 0;
 }
 
+// Copies of `logs` opened in `form` and followed as they grow for `forSeconds`, each written one
+// more game every 0.2 s; then F5 `runs` times on them as they have grown: prints
+// ui::bench::printFollowing's line.
+int following(ruk::TForm1& form, const std::vector<std::string>& logs, double forSeconds,
+              int runs) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("ruk-follow-" + std::to_string(QCoreApplication::applicationPid()));
+    const std::vector<std::string> copies = ruk::ui::bench::copiesIn(folder, logs);
+    form.prompts.chooseLogs = [&copies] { return std::optional(copies); };
+    form.FileOpen->trigger();
+    form.Testo->viewport()->repaint();
+    QApplication::processEvents();
+    ruk::ui::Editor& editor = form.form().editor();
+    editor.GotoLine(editor.LineCount() / 2);
+
+    ruk::ui::bench::FollowBench bench(form.form(), copies, forSeconds, [&form](bool down) {
+        sendKey(*form.Testo, down ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier, QString());
+        form.Testo->viewport()->repaint();
+    });
+    QTimer ticks;
+    QEventLoop loop;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (!bench.tick()) {
+            loop.quit();
+        }
+    });
+    ticks.start(5);
+    loop.exec();
+    ticks.stop();
+
+    ruk::ui::bench::printFollowing(
+        form.form(), bench, runs, [&form] { form.Testo->viewport()->repaint(); },
+        [] { QApplication::processEvents(); });
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fputs("usage: ruk-window-bench RUNS|--screen-reader|--no-screen-reader LOG...\n",
+    if (argc < (argc >= 2 && std::string_view(argv[1]) == "--follow" ? 4 : 3)) {
+        std::fputs("usage: ruk-window-bench RUNS|--screen-reader|--no-screen-reader LOG...\n"
+                   "       ruk-window-bench --follow SECONDS LOG...\n",
                    stderr);
         return 2;
     }
     const std::string_view mode = argv[1];
+    const bool follow = mode == "--follow";
     const bool screenReader = mode == "--screen-reader";
     const bool atTenMillion = screenReader || mode == "--no-screen-reader";
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -237,7 +285,7 @@ int main(int argc, char** argv) {
     ruk::setUpApplication();
     const int runs = std::max(1, std::atoi(argv[1]));
     std::vector<std::string> logs;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = follow ? 3 : 2; i < argc; ++i) {
         logs.push_back(ruk::commands::fullPath(argv[i]));
     }
 
@@ -253,6 +301,9 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     if (atTenMillion) {
         return keysAtTenMillion(form, logs, screenReader);
+    }
+    if (follow) {
+        return following(form, logs, std::atof(argv[2]), 5);
     }
     const ruk::ui::bench::Memory noReport = ruk::ui::bench::memory();
 

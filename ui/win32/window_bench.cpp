@@ -15,10 +15,14 @@
 // bytes, and the process's memory in bytes (its working set): with the window up and no report,
 // at its peak while the first report was opened, right after that, and at its peak and now after
 // find and F5. Every key is timed in wall milliseconds (ui/bench_timing.h).
+//
+// ruk-win32-window-bench --follow SECONDS LOG...: copies of the logs followed as they grow
+// (ui/follow_bench.h); prints the line that the Qt window's benchmark prints for it.
 #include "app/commands.h"
 #include "report/blocks.h"
 #include "report/report.h"
 #include "ui/bench_timing.h"
+#include "ui/follow_bench.h"
 #include "ui/win32/form1.h"
 
 #include <windows.h>
@@ -27,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -90,17 +95,51 @@ void pressControlEnd(HWND testo) {
     pump();
 }
 
+// As the Qt window's benchmark does it (its `following`), on the native window.
+int following(ruk::win32::TForm1& form, const std::vector<std::string>& logs, double forSeconds,
+              int runs) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("ruk-follow-" + std::to_string(GetCurrentProcessId()));
+    const std::vector<std::string> copies = ruk::ui::bench::copiesIn(folder, logs);
+    form.prompts.chooseLogs = [&copies] { return std::optional(copies); };
+    SendMessageW(form.Handle, WM_COMMAND, MAKEWPARAM(ruk::win32::TForm1::FileOpen, 0), 0);
+    paintNow(form);
+    pump();
+    ruk::ui::Editor& editor = form.editor();
+    editor.GotoLine(editor.LineCount() / 2);
+
+    const HWND testo = form.Testo.handle();
+    ruk::ui::bench::FollowBench bench(form.form(), copies, forSeconds, [&](bool down) {
+        SendMessageW(testo, WM_KEYDOWN, down ? VK_DOWN : VK_UP, 1);
+        pump();
+        paintNow(form);
+    });
+    while (bench.tick()) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        pump();
+    }
+
+    ruk::ui::bench::printFollowing(
+        form.form(), bench, runs, [&form] { paintNow(form); }, [] { pump(); });
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fputs("usage: ruk-win32-window-bench RUNS LOG...\n", stderr);
+    const bool follow = argc >= 2 && std::string_view(argv[1]) == "--follow";
+    if (argc < (follow ? 4 : 3)) {
+        std::fputs("usage: ruk-win32-window-bench RUNS LOG...\n"
+                   "       ruk-win32-window-bench --follow SECONDS LOG...\n",
+                   stderr);
         return 2;
     }
     const int runs = std::max(1, std::atoi(argv[1]));
     // Full paths, as the dialog gives them: a log's role is read from its path.
     std::vector<std::string> logs;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = follow ? 3 : 2; i < argc; ++i) {
         char full[MAX_PATH * 4];
         const DWORD n = GetFullPathNameA(argv[i], sizeof full, full, nullptr);
         logs.emplace_back(n > 0 && n < sizeof full ? std::string(full, n) : std::string(argv[i]));
@@ -116,6 +155,9 @@ int main(int argc, char** argv) {
     };
     form.show(SW_SHOWNORMAL);
     pump();
+    if (follow) {
+        return following(form, logs, std::atof(argv[2]), 5);
+    }
     const ruk::ui::bench::Memory noReport = ruk::ui::bench::memory();
 
     // Marked and unmarked runs take turns, so that both see the same state of the machine. The
