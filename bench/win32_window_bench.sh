@@ -13,13 +13,14 @@
 # (at most 16 ms each): wine's processor clocks count in steps of 10 ms. Last, following the
 # 1,000,000-line logs as they grow, as bench/window_bench.sh does.
 #
-# Usage: bash bench/win32_window_bench.sh [RUNS]
+# Usage: bash bench/win32_window_bench.sh [RUNS] [following]   ("following": that part alone)
 # Needs python3, mingw-w64, wine, Xvfb and openbox (scripts/deps.sh); builds the preset
 # "windows-release".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 runs=${1:-5}
+part=${2:-all}
 
 cmake --preset windows-release >/dev/null
 cmake --build --preset windows-release --target ruk-report ruk-win32-window-bench >/dev/null
@@ -49,6 +50,11 @@ start_display "$work"
 
 # shellcheck source=bench/window_logs.sh
 . bench/window_logs.sh
+
+if [ "$part" = following ]; then
+    print_following "$window_exe" "$wine"
+    exit 0
+fi
 
 for size in ${RUK_BENCH_SIZES:-43 435 1660-short}; do
     window_logs "$size"

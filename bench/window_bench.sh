@@ -15,12 +15,13 @@
 # minute (RUK_FOLLOW_SECONDS) while the window follows them and the caret moves every 0.1 s:
 # each caret move (goal: at most 16 ms), the longest the window's thread is held up, and what
 # each reading by itself costs against F5 on the same logs (goal: no more).
-# Usage: bash bench/window_bench.sh [RUNS]     (needs python3, xvfb-run, dbus-run-session and
-# at-spi2-core; builds the release preset)
+# Usage: bash bench/window_bench.sh [RUNS] [following]     (needs python3, xvfb-run,
+# dbus-run-session and at-spi2-core; builds the release preset). "following": that part alone.
 # On two processors of their own: taskset -c 12,13 bash bench/window_bench.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
+part=${2:-all}
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target ruk-report ruk-window-bench >/dev/null
@@ -29,6 +30,11 @@ window_exe=build/release/ui/qt/ruk-window-bench
 
 # shellcheck source=bench/window_logs.sh
 . bench/window_logs.sh
+
+if [ "$part" = following ]; then
+    print_following "$window_exe"
+    exit 0
+fi
 
 for size in ${RUK_BENCH_SIZES:-43 435 1660-short}; do
     window_logs "$size"
