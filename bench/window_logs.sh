@@ -69,14 +69,16 @@ print_following() {
     shift
     window_logs 435
     read -r readings reading_cpu reading_most reading_wall keys key_ms key_most held \
-        f5_wall f5_cpu games lines < <("$@" "$exe" --follow "$seconds" "${logs[@]}" | tr -d '\r')
+        f5_wall f5_cpu f5_most games lines \
+        < <("$@" "$exe" --follow "$seconds" "${logs[@]}" | tr -d '\r')
     echo "following $(logs_named 435) as they grow, one game each every 0.2 s for $seconds s" \
         "($games games each, $lines report lines at the end):"
     printf '  %s readings by themselves: %.3f s of processor time each (at most %.3f s),' \
         "$readings" "$reading_cpu" "$reading_most"
     printf ' %.3f s from start to shown\n' "$reading_wall"
-    printf '    F5 on the same logs %.3f s of processor time, %.3f s (goal: a reading no more)\n' \
-        "$f5_cpu" "$f5_wall"
+    printf '    F5 on the same logs %.3f s of processor time (at most %.3f s), %.3f s' \
+        "$f5_cpu" "$f5_most" "$f5_wall"
+    printf ' (goal: a reading no more)\n'
     printf '  %s caret moves meanwhile: %.2f ms each, at most %.2f ms (goal: at most 16 ms)\n' \
         "$keys" "$key_ms" "$key_most"
     printf '  the window held up at most %.1f ms at a time (a key then waits that long)\n' "$held"

@@ -176,7 +176,8 @@ private:
 // and prints one line: the readings by themselves, their median and largest processor seconds and
 // their median wall seconds; the caret moves, their median and largest milliseconds; the longest
 // the window's thread was held up at a time, in milliseconds; the median wall and processor
-// seconds of F5; the games written to each log; the report's lines at the end.
+// seconds of F5 and its largest processor seconds; the games written to each log; the report's
+// lines at the end.
 inline void printFollowing(Form& form, const FollowBench& bench, int runs,
                            const std::function<void()>& paint, const std::function<void()>& pump) {
     std::vector<double> walls;
@@ -197,11 +198,11 @@ inline void printFollowing(Form& form, const FollowBench& bench, int runs,
     const auto middle = [](const std::vector<double>& values) {
         return values.empty() ? 0.0 : median(values);
     };
-    std::printf("%zu %.3f %.3f %.3f %zu %.2f %.2f %.1f %.3f %.3f %zu %ld\n",
+    std::printf("%zu %.3f %.3f %.3f %zu %.2f %.2f %.1f %.3f %.3f %.3f %zu %ld\n",
                 figures.readingSeconds.size(), middle(figures.readingSeconds),
                 largest(figures.readingSeconds), middle(figures.readingWall), figures.keys.size(),
                 middle(figures.keys), largest(figures.keys), figures.longestHold, median(walls),
-                median(processors), bench.gamesWritten(),
+                median(processors), largest(processors), bench.gamesWritten(),
                 static_cast<long>(form.editor().LineCount() - 1));
 }
 

@@ -109,9 +109,15 @@ int following(ruk::win32::TForm1& form, const std::vector<std::string>& logs, do
     editor.GotoLine(editor.LineCount() / 2);
 
     const HWND testo = form.Testo.handle();
+    // Only Testo's own messages within a key: a reading the window has posted to itself is shown
+    // by the loop below, between keys, as the Qt window's event loop shows it.
     ruk::ui::bench::FollowBench bench(form.form(), copies, forSeconds, [&](bool down) {
         SendMessageW(testo, WM_KEYDOWN, down ? VK_DOWN : VK_UP, 1);
-        pump();
+        MSG message;
+        while (PeekMessageW(&message, testo, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
         paintNow(form);
     });
     while (bench.tick()) {
