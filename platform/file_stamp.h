@@ -24,7 +24,8 @@ struct FileStamp {
 // file that another program holds open for writing, even one shared with nobody, is stamped (on
 // Windows its true size, not the one its folder's entry lags behind with). A name that names
 // nothing gives a stamp that does not exist; one that cannot be looked at for another reason,
-// a stamp that exists with nothing else known. Never throws.
+// a stamp that exists with nothing else known; so does, on Windows, a pipe, a device or a folder,
+// which is not opened for it. Never throws.
 FileStamp fileStamp(const std::string& path) noexcept;
 
 } // namespace ruk::platform

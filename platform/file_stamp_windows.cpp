@@ -1,5 +1,6 @@
 #include "platform/file_stamp.h"
 
+#include "platform/file_io.h"
 #include "platform/wide_text.h"
 
 #include <windows.h>
@@ -10,6 +11,11 @@ namespace ruk::platform {
 
 FileStamp fileStamp(const std::string& path) noexcept {
     FileStamp stamp;
+    if (namesOtherThanFile(path)) {
+        // Not opened: a client's open takes a named pipe's instance from the log's reader.
+        stamp.exists = true;
+        return stamp;
+    }
     std::wstring wide;
     try {
         if (!toWide(path, wide)) {
