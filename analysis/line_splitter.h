@@ -254,17 +254,19 @@ template <LineSplitter::Ends ends, class OnLine>
 bool LineSplitter::emitLines(const char* p, std::size_t size, bool stray, std::size_t& lineStart,
                              OnLine& onLine) {
     bool more = true;
+    std::size_t start = lineStart; // in a register, not stored on every line
     for (std::size_t w = 0; more && 64 * w < size; ++w) {
         for (std::uint64_t bits = lf_[w]; bits != 0; bits &= bits - 1) {
             const std::size_t at = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
-            more = ends == Ends::any ? emitLine(p, lineStart, at - lineStart, stray, onLine)
-                                     : emitPlainLine<ends>(p, lineStart, at - lineStart, onLine);
+            more = ends == Ends::any ? emitLine(p, start, at - start, stray, onLine)
+                                     : emitPlainLine<ends>(p, start, at - start, onLine);
             if (!more) {
                 break;
             }
-            lineStart = at + 1;
+            start = at + 1;
         }
     }
+    lineStart = start;
     if (ends != Ends::any && lineStart > 0) {
         keepLastOfStretch(p, lineStart - 1, ends == Ends::crlf);
     }

@@ -63,9 +63,10 @@ bool LogReader::feed(std::string_view bytes) {
     if (starts_ != nullptr) {
         return feedKeepingStarts(bytes);
     }
+    // The store by reference in the lambda, not through this: one load fewer on every line.
     return lines_.feed(
-        bytes, [this](std::string_view line, std::uint64_t colonBits)
-                   RUK_FORCE_INLINE_LAMBDA { readRecord(store_, splitRecord(line, colonBits)); });
+        bytes, [&store = store_](std::string_view line, std::uint64_t colonBits)
+                   RUK_FORCE_INLINE_LAMBDA { readRecord(store, splitRecord(line, colonBits)); });
 }
 
 void LogReader::finish() {

@@ -53,14 +53,19 @@ inline constexpr SlotIndex<std::size(codes)> codeIndex({codes[0].name, codes[1].
                                                         codes[6].name, codes[7].name},
                                                        0, 1);
 
-// The codes by their slot in codeIndex (a copy of each in its slot: one load fewer than the
-// slot's index and then the code); in the other slots a code of Event::none named by two NUL
-// bytes, which no trimmed code field starts with.
+// The codes by their slot in codeIndex, each with its name's two bytes in place (compared without
+// a load through the name's pointer first: the line loop's next step waits on the code); in the
+// other slots a code of Event::none named by two NUL bytes, which no trimmed code field starts
+// with.
+struct CodeSlot {
+    char name[2] = {};
+    Event event = Event::none;
+    bool own = false;
+};
 inline constexpr auto codesBySlot = [] {
-    std::array<Code, 32> table{};
-    table.fill(Code{std::string_view("\0\0", 2)});
+    std::array<CodeSlot, 32> table{};
     for (const Code& c : codes) {
-        table[codeIndex.slot(c.name.data())] = c;
+        table[codeIndex.slot(c.name.data())] = {{c.name[0], c.name[1]}, c.event, c.own};
     }
     return table;
 }();
@@ -83,16 +88,19 @@ struct NothingTold {
     void gameEnd() noexcept {}
 };
 
-// codeOfPlainly(code), found in one look-up by the code's two bytes (see SlotIndex).
-inline const Code& codeOf(std::string_view code) noexcept {
+// The event and the role of codeOfPlainly(code), found in one look-up by the code's two bytes (see
+// SlotIndex); its name views a table of its own.
+inline Code codeOf(std::string_view code) noexcept {
     static_assert(std::ranges::all_of(codes, [](const Code& c) { return c.name.size() == 2; }));
-    static constexpr Code none;
     if (code.size() != 2) {
-        return none;
+        return {};
     }
-    const Code& c = detail::codesBySlot[detail::codeIndex.slot(code.data())];
+    const detail::CodeSlot& c = detail::codesBySlot[detail::codeIndex.slot(code.data())];
     // Byte by byte: comparing texts of a size known only here costs a library call.
-    return code[0] == c.name[0] && code[1] == c.name[1] ? c : none;
+    if (code[0] != c.name[0] || code[1] != c.name[1]) {
+        return {};
+    }
+    return {std::string_view(c.name, 2), c.event, c.own};
 }
 
 // Closes the game in progress: its move line into moveTable at its row and the log's column, its
@@ -150,7 +158,7 @@ template <class Told = NothingTold>
 RUK_FORCE_INLINE void Parser(Store& store, std::string_view code, std::string_view data,
                              Told&& told = {}) {
     // A code field of two bytes needs no trimming: with a blank in it, it is no code either way.
-    const Code& c = codeOf(code.size() == 2 ? code : trim(code));
+    const Code c = codeOf(code.size() == 2 ? code : trim(code));
     switch (c.event) {
     case Event::move:
         takeTurn(store, c, getMossa(data), told);
