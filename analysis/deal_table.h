@@ -141,9 +141,9 @@ private:
                 return (*open_.cards)[cell];
             }
         } else if (cell == firstPlayerCell && game == rows()) {
-            // A row begun by its game's end, as every row of a game that dealt no card.
-            open_ = {game, &players_.appendForOverwrite(), nullptr};
-            return *open_.player = Cell{};
+            // A row begun by its game's end, as every row of a game that dealt no card: the
+            // game's last cell, so the row is not made the open one.
+            return players_.appendForOverwrite() = Cell{};
         }
         return openRow(game, cell);
     }

@@ -111,6 +111,12 @@ public:
         return *next_++;
     }
 
+    // appendForOverwrite() just after makeRoom(), which it leaves out. Never throws.
+    T& appendInRoom() noexcept {
+        ++size_;
+        return *next_++;
+    }
+
     // Empties the array but keeps its memory for the elements pushed next (pages already
     // touched stay so). Never throws.
     void clear() noexcept {

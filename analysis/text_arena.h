@@ -251,7 +251,7 @@ public:
             pushAnyhow(text);
             return;
         }
-        ends_.appendForOverwrite() = static_cast<Low>(bytes_.appendFitting(text));
+        ends_.appendInRoom() = static_cast<Low>(bytes_.appendFitting(text));
     }
 
 private:
