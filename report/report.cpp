@@ -67,8 +67,11 @@ public:
         // the bytes past it, as they fill the room to its end.
         constexpr std::size_t wide = 32;
         static_assert(TextArena::readableFromStart >= wide);
-        if (!s.empty() && s.size() <= wide - lineEnd.size() &&
-            static_cast<std::size_t>(end_ - at_) >= wide) {
+        if (s.empty()) { // a log that made no move in the game, or did not reach it
+            std::memcpy(at_, lineEnd.data(), lineEnd.size());
+            at_ += lineEnd.size();
+        } else if (s.size() <= wide - lineEnd.size() &&
+                   static_cast<std::size_t>(end_ - at_) >= wide) {
             std::memcpy(at_, s.data(), wide / 2);
             std::memcpy(at_ + wide / 2, s.data() + wide / 2, wide / 2);
             std::memcpy(at_ + s.size(), lineEnd.data(), lineEnd.size());
