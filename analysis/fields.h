@@ -4,9 +4,11 @@
 
 #include "analysis/inlining.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace ruk {
@@ -55,6 +57,38 @@ inline unsigned lowestBit(std::uint64_t word) noexcept {
 #endif
 }
 
+// For a line of `n` bytes at `p`, 8 to 72 of them: the high bit of each byte of its last eight
+// that is ':' and lies at or past byte 64, with no branch.
+inline std::uint64_t colonsPastTheMarks(const char* p, std::size_t n) noexcept {
+    constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7f;
+    std::uint64_t word;
+    std::memcpy(&word, p + n - 8, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) { // byte i as the i-th lowest
+        std::uint64_t reversed = 0;
+        for (int i = 0; i < 8; ++i) {
+            reversed = reversed << 8 | (word >> (8 * i) & 0xff);
+        }
+        word = reversed;
+    }
+    const std::uint64_t x = word ^ (0x0101010101010101 * ':');
+    const std::uint64_t colons = ~(((x & low7) + low7) | x | low7);
+    const std::size_t before = 72 - std::min<std::size_t>(n, 72); // bytes of the word before 64
+    const std::uint64_t past = before < 8 ? ~std::uint64_t{0} << (8 * before) : 0;
+    return colons & past;
+}
+
+// Where the data of a record ends that has a colon after its third one (`later`: those among its
+// first 64 bytes) or is shorter than 8 or longer than 72 bytes: at the fourth colon, or else at
+// `trimmedEnd`.
+inline std::size_t fourthColonOr(std::string_view line, std::uint64_t later,
+                                 std::size_t trimmedEnd) noexcept {
+    if (later != 0) {
+        return lowestBit(later);
+    }
+    const std::size_t at = line.size() > 64 ? line.find(':', 64) : std::string_view::npos;
+    return at != std::string_view::npos ? at : trimmedEnd;
+}
+
 // fieldsOf(line), from the colons among the first 64 bytes of `line` as the line splitter marks
 // them (bit i of `colonBits` set where byte i is ':', no bit at or past line.size()) instead of
 // searching the line for them: for the usual record, whose first three colons lie in its first
@@ -74,17 +108,18 @@ RUK_FORCE_INLINE Record splitRecord(std::string_view line, std::uint64_t colonBi
         return fieldsOf(line);
     }
     // The data ends at the fourth colon, if there is one, or else at the end of the trimmed
-    // line (colons are above 32, so trimming never removes one).
+    // line (colons are above 32, so trimming never removes one). The usual record has none: its
+    // data is taken to the trimmed end, and the readers of the data need not wait for the look
+    // for a fourth colon, which needs no branch on the line's size for a line of 8 to 72 bytes
+    // (the marks for its first 64 bytes, one word of its last eight for the rest).
     const char* const p = line.data();
-    std::size_t end = lowestBit(bits);
-    if (end >= 61) { // one of the marks at the top, which may hide a colon at 61 to 63
-        end = line.size() > 61 ? line.find(':', 61) : std::string_view::npos;
-        if (end == std::string_view::npos) {
-            end = line.size();
-            while (static_cast<unsigned char>(p[end - 1]) <= 32) { // the third colon stops it
-                --end;
-            }
-        }
+    const std::size_t n = line.size();
+    std::size_t end = n;
+    while (static_cast<unsigned char>(p[end - 1]) <= 32) { // the third colon stops it
+        --end;
+    }
+    if ((colonBits & bits) != 0 || n - 8 > 64 || colonsPastTheMarks(p, n) != 0) [[unlikely]] {
+        end = fourthColonOr(line, colonBits & bits, end);
     }
     std::size_t begin = 0;
     while (static_cast<unsigned char>(p[begin]) <= 32) { // the first colon stops it

@@ -57,10 +57,11 @@ TEST(GetField, FourCallsOnATrimmedLine) {
 
 // splitRecord takes the fields from the colon marks of the line splitter; it must give what four
 // GetField calls on the trimmed line give (fieldsOf), for every shape of line, and for lines
-// whose colons lie on either side of the 61st and the 64th byte, where the marks end.
+// whose colons lie on either side of the 61st and the 64th byte, where the marks end, and of the
+// 72nd, up to which a fourth colon is looked for in the line's last eight bytes.
 TEST(SplitRecord, AgreesWithGetFieldOnTheTrimmedLine) {
-    std::vector<std::string> lines = allTexts(": aT", 7);
-    for (std::size_t at = 52; at < 72; ++at) {
+    std::vector<std::string> lines = allTexts(": aT", 9);
+    for (std::size_t at = 52; at < 80; ++at) {
         for (const std::string_view tail : {"", ":", "::", " ", ": ", "x:y:z", "x "}) {
             std::string line = std::string(at, 'a') + std::string(tail);
             for (const std::size_t colon : {std::size_t{1}, std::size_t{3}, at - 2, at - 1}) {
