@@ -72,9 +72,10 @@ inline std::uint64_t colonsPastTheMarks(const char* p, std::size_t n) noexcept {
     }
     const std::uint64_t x = word ^ (0x0101010101010101 * ':');
     const std::uint64_t colons = ~(((x & low7) + low7) | x | low7);
-    const std::size_t before = 72 - std::min<std::size_t>(n, 72); // bytes of the word before 64
-    const std::uint64_t past = before < 8 ? ~std::uint64_t{0} << (8 * before) : 0;
-    return colons & past;
+    // The bytes of the word before byte 64, all 8 for a line of up to 64 bytes: shifted out in
+    // two steps, since a shift by 64 is undefined.
+    const std::size_t before = std::min<std::size_t>(72 - std::min<std::size_t>(n, 72), 8);
+    return colons & ((~std::uint64_t{0} << (4 * before)) << (4 * before));
 }
 
 // Where the data of a record ends that has a colon after its third one (`later`: those among its
