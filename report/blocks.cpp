@@ -159,10 +159,10 @@ bool ReportBlocks::readingStoppedAt(std::size_t line) const noexcept {
     return line == start || line >= start + blockLines();
 }
 
-void ReportBlocks::edited(const TextLines& text, std::size_t first, std::size_t removed,
-                          std::size_t added) {
+ReportBlocks::Replaced ReportBlocks::edited(const TextLines& text, std::size_t first,
+                                            std::size_t removed, std::size_t added) {
     if (files_ == 0) {
-        return;
+        return {};
     }
     const std::size_t span = blockLines();
     // Whether a line starts a block depends on it and the F + 2 lines after it. The blocks kept
@@ -223,6 +223,7 @@ void ReportBlocks::edited(const TextLines& text, std::size_t first, std::size_t 
         blocks_.erase(end, end + static_cast<std::ptrdiff_t>(replaced - kept));
         step_.from -= replaced - kept;
     }
+    return {keptEnd, replaced, found_.size()};
 }
 
 std::size_t ReportBlocks::blockAt(std::size_t line) const noexcept {

@@ -83,8 +83,16 @@ public:
     // (line, 1, 2). Reads the lines from a few before `first` to where the blocks found are the
     // same as before; the blocks after them are moved at once however many they are, and the
     // work of that is done later, one addition per block between this edit and the next one.
-    // Throws std::bad_alloc only.
-    void edited(const TextLines& text, std::size_t first, std::size_t removed, std::size_t added);
+    // Returns the blocks it replaced: blocks `first` .. `first + removed - 1` of those before the
+    // edit are now blocks `first` .. `first + added - 1` (those before and after them are the
+    // same blocks, moved). Throws std::bad_alloc only.
+    struct Replaced {
+        std::size_t first = 0;
+        std::size_t removed = 0;
+        std::size_t added = 0;
+    };
+    Replaced edited(const TextLines& text, std::size_t first, std::size_t removed,
+                    std::size_t added);
 
     // Forgets every block (a text that is not a report).
     void clear() noexcept;

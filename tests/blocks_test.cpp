@@ -200,7 +200,22 @@ TEST(ReportBlocks, JudgingAroundAnEditEqualsJudgingTheWholeText) {
             text.lines.erase(at, at + static_cast<std::ptrdiff_t>(removed));
             text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(first),
                               fresh.begin(), fresh.end());
-            blocks.edited(text, first, removed, added);
+            std::vector<std::size_t> before;
+            for (std::size_t index = 0; index < blocks.count(); ++index) {
+                before.push_back(blocks.block(index).line);
+            }
+            const ReportBlocks::Replaced replaced = blocks.edited(text, first, removed, added);
+            // The blocks it did not replace are those before the edit, moved.
+            ASSERT_EQ(blocks.count(), before.size() - replaced.removed + replaced.added);
+            for (std::size_t index = 0; index < blocks.count(); ++index) {
+                if (index < replaced.first) {
+                    ASSERT_EQ(blocks.block(index).line, before[index]) << edit;
+                } else if (index >= replaced.first + replaced.added) {
+                    ASSERT_EQ(blocks.block(index).line,
+                              before[index - replaced.added + replaced.removed] + added - removed)
+                        << edit;
+                }
+            }
 
             ReportBlocks whole;
             whole.judge(text, files);

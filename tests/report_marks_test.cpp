@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,9 @@ TEST_P(OddLogs, AreMarkedWithTheMovesThatDiffer) {
         const std::string where = describe(line.differences);
         shownLines.push_back(line.disagrees ? "marked" + (where.empty() ? "" : " " + where)
                                             : where);
+        // The odd logs kept for the summary are those marked.
+        EXPECT_EQ(marks.odd(0, log), line.disagrees) << log;
+        EXPECT_EQ(marks.oddGames()[log], line.disagrees ? 1u : 0u) << log;
     }
     EXPECT_EQ(shownLines, game.shown);
 }
@@ -186,6 +191,54 @@ INSTANTIATE_TEST_SUITE_P(
         Game{"ALineThatEndedEarly", {"CPUTN", "CPUTN", "CPU"}, {"", "", "marked ^3"}},
         Game{"SeveralPlaces", {"CPUTNKPP", "CPUTNKPP", "CUTCKPPT"}, {"", "", "marked 3-5,7-8,^1"}}),
     [](const ::testing::TestParamInfo<Game>& info) { return info.param.name; });
+
+// After any series of edits, the odd logs kept for each game, and how many games each log is odd
+// in, are what judging the whole text again finds, and what each move line shows.
+TEST(ReportMarks, OddLogsFollowEdits) {
+    const std::vector<std::string> pieces = {"", "", "PT", "PU", "PT", "N", "d   CK", "PT"};
+    std::mt19937 random(7);
+    Lines text({});
+    for (int game = 0; game < 30; ++game) {
+        text.lines.insert(text.lines.end(), {"d   NK", ""});
+        for (std::size_t log = 0; log < 9; ++log) { // two bytes of bits a game
+            text.lines.push_back((game % 4 == 0 && log == 8) || (game % 5 == 0 && log < 5) ? "PU"
+                                                                                           : "PT");
+        }
+        text.lines.emplace_back();
+    }
+    text.lines.emplace_back();
+    const std::vector<std::string> names(9, "log");
+    ReportMarks marks;
+    marks.judge(text, names);
+    for (int edit = 0; edit < 1500; ++edit) {
+        const std::size_t first = random() % text.lines.size();
+        const std::size_t removed =
+            std::min<std::size_t>(random() % 3, text.lines.size() - first - 1);
+        const std::size_t added = random() % 3;
+        const auto at = text.lines.begin() + static_cast<std::ptrdiff_t>(first);
+        text.lines.erase(at, at + static_cast<std::ptrdiff_t>(removed));
+        for (std::size_t i = 0; i < added; ++i) {
+            text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(first),
+                              pieces[random() % pieces.size()]);
+        }
+        // As the window tells it: the line the edit started in, and the lines it became.
+        marks.edited(text, first, removed + 1, added + 1);
+
+        ReportMarks whole;
+        whole.judge(text, names);
+        ASSERT_EQ(marks.games(), whole.games()) << edit;
+        ASSERT_TRUE(
+            std::equal(marks.oddGames().begin(), marks.oddGames().end(), whole.oddGames().begin()))
+            << edit;
+        for (std::size_t block = 0; block < marks.games(); ++block) {
+            const std::size_t deal = marks.blocks().block(block).line;
+            for (std::size_t log = 0; log < names.size(); ++log) {
+                ASSERT_EQ(marks.odd(block, log), marks.line(text, deal + 2 + log).disagrees)
+                    << "edit " << edit << ", game " << block << ", log " << log;
+            }
+        }
+    }
+}
 
 } // namespace
 } // namespace ruk

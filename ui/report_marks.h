@@ -67,6 +67,15 @@ public:
     // move line, nothing beside the others. Throws std::bad_alloc only.
     std::string marginText(const Line& line) const;
 
+    // Whether log `log`'s move line is marked in block `block` (< games()): the game disagrees
+    // and its line is one of the odd ones (Line::disagrees). O(1).
+    bool odd(std::size_t block, std::size_t log) const noexcept {
+        return (odd_[block * oddBytes_ + log / 8] >> (log % 8) & 1) != 0;
+    }
+    // By log, the number of games in which its move line is marked. O(1): kept as the games are
+    // judged, and after an edit for the games judged again.
+    std::span<const std::size_t> oddGames() const noexcept { return oddGames_; }
+
     // The logs' names, and the number of games, to size the margin by.
     std::span<const std::string> logNames() const noexcept { return logNames_; }
     std::size_t games() const noexcept { return blocks_.count(); }
@@ -86,8 +95,19 @@ public:
     static constexpr std::size_t npos = ReportBlocks::npos;
 
 private:
+    // Marks the odd logs of blocks `first` .. `first` + `count` - 1 in odd_ and counts them.
+    void judgeOdd(const TextLines& text, std::size_t first, std::size_t count);
+    // Forgets the odd logs of those blocks from the counts.
+    void uncountOdd(std::size_t first, std::size_t count) noexcept;
+    // The move lines of the block whose deal line is `dealLine`, into moveLines_.
+    void readMoveLines(const TextLines& text, std::size_t dealLine) const;
+
     std::vector<std::string> logNames_;
     ReportBlocks blocks_;
+    // Per block, one bit per log (oddBytes_ bytes a block): the log's line is marked.
+    std::vector<unsigned char> odd_;
+    std::size_t oddBytes_ = 0;
+    std::vector<std::size_t> oddGames_;
     // Scratch room for the move lines of one game.
     mutable std::vector<std::string_view> moveLines_;
 };
