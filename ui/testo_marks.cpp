@@ -1,5 +1,6 @@
 #include "ui/testo_marks.h"
 
+#include "ui/short_names.h"
 #include "ui/testo_lines.h"
 
 #include <algorithm>
@@ -13,36 +14,6 @@ using namespace Scintilla;
 constexpr Colour lineColour = rgb(255, 224, 224); // behind the move lines of a disagreeing game
 constexpr Colour boxColour = rgb(192, 0, 0);      // around the moves from the first difference on
 constexpr int marginPadding = 8;                  // pixels beside the margin's widest text
-constexpr std::string_view ellipsis = "\xE2\x80\xA6"; // …
-
-bool isContinuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// The offsets of the UTF-8 characters of `text`, and its size last.
-std::vector<std::size_t> characterStarts(std::string_view text) {
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!isContinuation(text[i])) {
-            starts.push_back(i);
-        }
-    }
-    starts.push_back(text.size());
-    return starts;
-}
-
-// `name` with all but `kept` of its characters taken out of its middle and "…" in their place.
-std::string shortened(std::string_view name, const std::vector<std::size_t>& starts,
-                      std::size_t kept) {
-    const std::size_t characters = starts.size() - 1;
-    const std::size_t head = (kept + 1) / 2;
-    const std::size_t tail = kept - head;
-    std::string out(name.substr(0, starts[head]));
-    out += ellipsis;
-    out += name.substr(starts[characters - tail]);
-    return out;
-}
-
 } // namespace
 
 TestoMarks::TestoMarks(Editor& editor) : editor_(editor) {
@@ -174,25 +145,14 @@ void TestoMarks::sizeMargin() {
         widthOf(std::string(std::to_string(std::max<std::size_t>(1, sizedForGames_)).size(), '9'));
     const int most = std::max(number, areaWidth_ / 4 - marginPadding);
     int widest = number;
-    for (std::size_t log = 0; log < shownNames_.size(); ++log) {
-        const std::string& name = marks_.logNames()[log];
-        std::string& shown = shownNames_[log];
-        shown = name;
-        if (areaWidth_ > 0 && widthOf(name) > most) {
-            // The most characters that still fit around the "…", found by halving.
-            const std::vector<std::size_t> starts = characterStarts(name);
-            std::size_t low = 0;
-            std::size_t high = starts.size() - 2;
-            while (low < high) {
-                const std::size_t middle = (low + high + 1) / 2;
-                if (widthOf(shortened(name, starts, middle)) <= most) {
-                    low = middle;
-                } else {
-                    high = middle - 1;
-                }
-            }
-            shown = shortened(name, starts, low);
-        }
+    if (areaWidth_ > 0) {
+        shownNames_ =
+            shortNames(std::vector<std::string>(marks_.logNames().begin(), marks_.logNames().end()),
+                       [&](std::string_view shown) { return widthOf(std::string(shown)) <= most; });
+    } else {
+        shownNames_.assign(marks_.logNames().begin(), marks_.logNames().end());
+    }
+    for (const std::string& shown : shownNames_) {
         widest = std::max(widest, widthOf(shown));
     }
     editor_.SetMarginWidthN(textMargin, widest + marginPadding);
