@@ -6,6 +6,7 @@
 #include "platform/pages.h"
 #include "platform/processors.h"
 #include "report/report.h"
+#include "ui/testo_lines.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +32,9 @@ constexpr Line roomForLines = Line{1} << 16;
 // The report goes into the editor in pieces of this size, the pages of each given back behind it.
 constexpr std::size_t appendPiece = std::size_t{4} << 20;
 // Only what the marks follow: fewer notifications on every key.
+// How long the mouse rests on a name in the margin before its tip shows, in milliseconds.
+constexpr int marginTipDelay = 500;
+
 constexpr ModificationFlags followedEdits =
     ModificationFlags::InsertText | ModificationFlags::DeleteText;
 
@@ -72,6 +76,8 @@ Editor& setUpTesto(Editor& editor, const TestoFont& font) {
     // Tips in a style of their own, so that their colours can be set (and read back).
     editor.CallTipUseStyle(0);
     editor.SetModEventMask(followedEdits);
+    // A log's full path in a tip when the mouse rests on its name in the margin.
+    editor.SetMouseDwellTime(marginTipDelay);
     return editor;
 }
 
@@ -446,6 +452,7 @@ void Form::goToDisagreement(bool forward) {
 }
 
 void Form::tell(Position at, const std::string& text, bool above) {
+    marginTip_ = false;
     editor_.CallTipSetPosition(above);
     showTip(editor_, at, text);
     face_.tipShown(text);
@@ -833,8 +840,35 @@ void Form::notified(const NotificationData& notification) {
     } else if (notification.nmhdr.code == Notification::UpdateUI && !notice_.empty() &&
                (editor_.CurrentPos() != noticeCaret_ || editor_.Anchor() != noticeAnchor_)) {
         clearNotice(); // the caret has moved on
+    } else if (notification.nmhdr.code == Notification::DwellStart) {
+        showMarginTip(notification.x, notification.y);
+    } else if (notification.nmhdr.code == Notification::DwellEnd && marginTip_) {
+        marginTip_ = false;
+        editor_.CallTipCancel();
     }
     marks_.notified(notification);
+}
+
+void Form::showMarginTip(int x, int y) {
+    const ReportSources* const sources = places_.sources();
+    if (sources == nullptr || x < 0 || x >= editor_.MarginWidthN(TestoMarks::textMargin)) {
+        return;
+    }
+    // The line at that height: the start of a line, with the line shown there.
+    const Position start =
+        editor_.PositionFromPoint(editor_.MarginWidthN(TestoMarks::textMargin), y);
+    const Line line = editor_.LineFromPosition(start);
+    const int top = editor_.PointYFromPosition(editor_.PositionFromLine(line));
+    if (y < top || y >= top + editor_.TextHeight(line)) {
+        return;
+    }
+    const ReportMarks::Line shown =
+        marks_.marks().line(TestoLines(editor_), static_cast<std::size_t>(line));
+    if (shown.kind != ReportMarks::LineKind::move || shown.log >= sources->logs()) {
+        return;
+    }
+    tell(editor_.PositionFromLine(line), toShown(sources->log(shown.log).path()).utf8);
+    marginTip_ = true;
 }
 
 void Form::followEdit(const NotificationData& notification) {

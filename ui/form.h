@@ -276,6 +276,9 @@ private:
     void showRead(commands::Outcome&& outcome);
     // The places of the report follow an edit of the text.
     void followEdit(const NotificationData& notification);
+    // The mouse rests at (x, y) of the text area: over a log's name in the margin, a tip with its
+    // full path.
+    void showMarginTip(int x, int y);
     // The editor's whole text as it stands, UTF-8.
     std::string_view editorText();
     // commands::open(paths), read on a thread of its own while the window waits for it.
@@ -288,6 +291,8 @@ private:
     Editor& editor_;
     TestoMarks marks_;
     ReportPlaces places_;
+    // The tip shown is the margin's: it goes once the mouse moves on.
+    bool marginTip_ = false;
     // The output holds a report that was not UTF-8: it is shown one byte per character and saved
     // back as those bytes.
     bool eightBit_ = false;

@@ -1084,6 +1084,34 @@ private slots:
         QVERIFY(editor(form).MarginWidthN(0) <= form.Testo->viewport()->width() / 4);
     }
 
+    // Four logs whose names differ only in their middles: the margin shows those middles, and the
+    // mouse resting on a name shows the log's full path.
+    void logNamesTellTheSetApartAndShowTheirPaths() {
+        const std::string front = "tournament_2027_round_07_table_";
+        const std::string back = "_engine_v3.14159_build_release.log";
+        QStringList logs;
+        for (const char* middle : {"CK_alpha", "CK_beta", "NK_alpha", "NK_beta"}) {
+            const std::string from = middle[0] == 'C' ? ck_.toStdString() : nk_.toStdString();
+            logs << q(dir_->write(front + middle + back, readBytes(q(from))));
+        }
+        auto form = makeForm(logs);
+        form->resize(700, 400);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->FileOpen->trigger();
+        QTRY_COMPARE(marginText(*form, 2), QStringLiteral("\u2026CK_alpha\u2026"));
+        QCOMPARE(marginText(*form, 5), QStringLiteral("\u2026NK_beta\u2026"));
+
+        ruk::ui::Editor& e = editor(*form);
+        QCOMPARE(shownTip(), QString());
+        const int y = static_cast<int>(e.PointYFromPosition(e.PositionFromLine(3))) + 2;
+        QTest::mouseMove(form->Testo->viewport(), QPoint(4, y));
+        QTRY_COMPARE(shownTip(), logs[1]);
+        // Gone once the mouse moves on.
+        QTest::mouseMove(form->Testo->viewport(), QPoint(form->Testo->viewport()->width() / 2, y));
+        QTRY_COMPARE(shownTip(), QString());
+    }
+
     // The real save dialog, twice onto an existing name typed with its completion list showing:
     // nothing of the dialog stays on screen.
     void saveDialogLeavesNothingBehind() {

@@ -1119,6 +1119,33 @@ TEST_F(Form1Test, LongLogNamesAreShortenedInTheMiddle) {
     EXPECT_LE(editor().MarginWidthN(ui::TestoMarks::textMargin), quarter());
 }
 
+// Four logs whose names differ only in their middles: the margin shows those middles, and the
+// mouse resting on a name shows a tip there (with the log's full path).
+TEST_F(Form1Test, LogNamesTellTheSetApartAndShowTheirPaths) {
+    const std::string front = "tournament_2027_round_07_table_";
+    const std::string back = "_engine_v3.14159_build_release.log";
+    std::vector<std::string> logs;
+    for (const char* middle : {"CK_alpha", "CK_beta", "NK_alpha", "NK_beta"}) {
+        logs.push_back(dir_.write(front + middle + back, readFile(middle[0] == 'C' ? ck_ : nk_)));
+    }
+    SetWindowPos(form_->Handle, nullptr, 0, 0, 700, 400,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    logs_ = logs;
+    pick(TForm1::FileOpen);
+    ASSERT_TRUE(runMessagesUntil([this] { return editor().LineCount() > 5; }));
+    EXPECT_EQ(ruk::testing::marginText(form_->form(), 2), "\u2026CK_alpha\u2026");
+    EXPECT_EQ(ruk::testing::marginText(form_->form(), 5), "\u2026NK_beta\u2026");
+
+    form_->show(SW_SHOWNOACTIVATE);
+    const int y = editor().PointYFromPosition(editor().PositionFromLine(3)) + 2;
+    SendMessageW(form_->Testo.handle(), WM_MOUSEMOVE, 0, MAKELPARAM(4, y));
+    ASSERT_TRUE(runMessagesUntil([this] { return editor().CallTipActive(); }));
+    EXPECT_EQ(editor().CallTipPosStart(), editor().PositionFromLine(3));
+    // Gone once the mouse moves on.
+    SendMessageW(form_->Testo.handle(), WM_MOUSEMOVE, 0, MAKELPARAM(300, y));
+    EXPECT_TRUE(runMessagesUntil([this] { return !editor().CallTipActive(); }));
+}
+
 TEST_F(Form1Test, TheBusyCursorIsUpOnlyWhileTheLogsAreRead) {
     std::vector<bool> busy;
     form_->prompts.chooseLogs = [this, &busy]() -> std::optional<std::vector<std::string>> {
