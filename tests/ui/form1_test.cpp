@@ -1061,9 +1061,9 @@ private slots:
         QCOMPARE(editor(form).Length(), 0);
     }
 
-    // A log name too long for the margin is shortened in its middle: the margin never takes
-    // more than a quarter of the text area.
-    void longLogNamesAreShortenedInTheMiddle() {
+    // A log name too long for the margin is shortened, keeping what tells it from the others:
+    // the margin never takes more than a quarter of the text area.
+    void longLogNamesAreShortenedKeepingWhatTellsThemApart() {
         const std::string longName =
             "a_very_long_log_name_from_the_tournament_server_round_twelve_CK.log";
         TForm1 form;
@@ -1076,7 +1076,8 @@ private slots:
         QTRY_VERIFY(marginText(form, 2).contains(QStringLiteral("\u2026")));
         const QString name = marginText(form, 2);
         QVERIFY(name.startsWith(QStringLiteral("a_very")));
-        QVERIFY(name.endsWith(QStringLiteral(".log")));
+        // What the two names share at their end, ".log", goes first: the role stays.
+        QVERIFY(name.endsWith(QStringLiteral("CK\u2026")));
         QCOMPARE(marginText(form, 3), QStringLiteral("match42_NK.log"));
         // More room: more of the name.
         form.resize(790, 400);

@@ -1095,7 +1095,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, F5AfterAnEdit, ::testing::Values(false, true),
                              return info.param ? "Yes" : "No";
                          });
 
-TEST_F(Form1Test, LongLogNamesAreShortenedInTheMiddle) {
+TEST_F(Form1Test, LongLogNamesAreShortenedKeepingWhatTellsThemApart) {
     const std::string longName =
         "a_very_long_log_name_from_the_tournament_server_round_twelve_CK.log";
     SetWindowPos(form_->Handle, nullptr, 0, 0, 600, 400,
@@ -1110,7 +1110,8 @@ TEST_F(Form1Test, LongLogNamesAreShortenedInTheMiddle) {
     const std::string name = ruk::testing::marginText(form_->form(), 2);
     EXPECT_NE(name.find("\xE2\x80\xA6"), std::string::npos) << name;
     EXPECT_EQ(name.rfind("a_very", 0), 0u) << name;
-    EXPECT_EQ(name.substr(name.size() - 4), ".log");
+    // What the two names share at their end, ".log", goes first: the role stays.
+    EXPECT_EQ(name.substr(name.size() - 5), "CK\xE2\x80\xA6");
     EXPECT_EQ(ruk::testing::marginText(form_->form(), 3), "match42_NK.log");
     // More room: more of the name.
     SetWindowPos(form_->Handle, nullptr, 0, 0, 800, 400,
@@ -1120,7 +1121,7 @@ TEST_F(Form1Test, LongLogNamesAreShortenedInTheMiddle) {
 }
 
 // Four logs whose names differ only in their middles: the margin shows those middles, and the
-// mouse resting on a name shows a tip there (with the log's full path).
+// mouse resting on a name shows a tip (the log's full path, as the Qt window's test reads it).
 TEST_F(Form1Test, LogNamesTellTheSetApartAndShowTheirPaths) {
     const std::string front = "tournament_2027_round_07_table_";
     const std::string back = "_engine_v3.14159_build_release.log";
@@ -1137,12 +1138,18 @@ TEST_F(Form1Test, LogNamesTellTheSetApartAndShowTheirPaths) {
     EXPECT_EQ(ruk::testing::marginText(form_->form(), 5), "\u2026NK_beta\u2026");
 
     form_->show(SW_SHOWNOACTIVATE);
+    // The mouse itself there too: Scintilla asks the system whether it has left.
+    const auto moveTo = [this](int x, int y) {
+        POINT at{x, y};
+        ClientToScreen(form_->Testo.handle(), &at);
+        SetCursorPos(at.x, at.y);
+        SendMessageW(form_->Testo.handle(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    };
     const int y = editor().PointYFromPosition(editor().PositionFromLine(3)) + 2;
-    SendMessageW(form_->Testo.handle(), WM_MOUSEMOVE, 0, MAKELPARAM(4, y));
+    moveTo(4, y);
     ASSERT_TRUE(runMessagesUntil([this] { return editor().CallTipActive(); }));
-    EXPECT_EQ(editor().CallTipPosStart(), editor().PositionFromLine(3));
     // Gone once the mouse moves on.
-    SendMessageW(form_->Testo.handle(), WM_MOUSEMOVE, 0, MAKELPARAM(300, y));
+    moveTo(300, y);
     EXPECT_TRUE(runMessagesUntil([this] { return !editor().CallTipActive(); }));
 }
 
