@@ -6,6 +6,7 @@
 #include "platform/pages.h"
 #include "platform/processors.h"
 #include "report/report.h"
+#include "ui/status_line.h"
 #include "ui/testo_lines.h"
 
 #include <algorithm>
@@ -907,6 +908,13 @@ PlaceSource Form::sourceAt(Position position) {
         text = fromShown(text, true);
     }
     return places_.sourceAt(marks_.marks(), static_cast<std::size_t>(line), column, text);
+}
+
+std::string Form::caretStatus() {
+    if (marks_.marks().logNames().empty()) {
+        return {};
+    }
+    return statusText(sourceAt(editor_.CurrentPos()), marks_.marks());
 }
 
 void Form::setColours(const SystemColours& colours) {

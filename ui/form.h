@@ -233,6 +233,11 @@ public:
     // (LogGame); their pointer stays valid until the next call of either. Throws std::bad_alloc,
     // Scintilla::Failure.
     PlaceSource sourceAt(Scintilla::Position position);
+    // What the status line says of the caret's place (ui/status_line.h): the record behind the
+    // byte at the caret, its game, or the summary; empty for a text that is no report. Reads
+    // nothing while the caret stays in the game it was in. Throws std::bad_alloc,
+    // Scintilla::Failure.
+    std::string caretStatus();
     const GameSources* gameSources(std::size_t game) { return places_.game(game); }
     // The report's sources (where each game of each log begins, and the logs' paths), null for a
     // text with none.
