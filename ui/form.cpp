@@ -689,13 +689,25 @@ void Form::tell(std::string message) {
     notice_ = std::move(message);
     noticeCaret_ = editor_.CurrentPos();
     noticeAnchor_ = editor_.Anchor();
+    shownStatus_.reset();
     face_.showStatus(notice_);
 }
 
 void Form::clearNotice() {
     if (!notice_.empty()) {
         notice_.clear();
-        face_.showStatus({});
+        face_.showStatus({}); // until the caret's place is told, on the next update
+    }
+}
+
+void Form::followCaret() {
+    if (!notice_.empty() || !statusFollowsCaret_) {
+        return;
+    }
+    std::string status = caretStatus();
+    if (status != shownStatus_) {
+        face_.showStatus(status);
+        shownStatus_ = std::move(status);
     }
 }
 
@@ -838,9 +850,15 @@ void Form::notified(const NotificationData& notification) {
                places_.origins().count() != 0) {
         // Undone back to the text as shown: every line is itself again.
         places_.origins().reset(static_cast<std::size_t>(editor_.LineCount()));
-    } else if (notification.nmhdr.code == Notification::UpdateUI && !notice_.empty() &&
-               (editor_.CurrentPos() != noticeCaret_ || editor_.Anchor() != noticeAnchor_)) {
-        clearNotice(); // the caret has moved on
+    } else if (notification.nmhdr.code == Notification::UpdateUI) {
+        if (!notice_.empty() &&
+            (editor_.CurrentPos() != noticeCaret_ || editor_.Anchor() != noticeAnchor_)) {
+            clearNotice(); // the caret has moved on
+        }
+        if (FlagSet(notification.updated, Update::Content | Update::Selection) ||
+            notice_.empty() != shownStatus_.has_value()) {
+            followCaret();
+        }
     } else if (notification.nmhdr.code == Notification::DwellStart) {
         showMarginTip(notification.x, notification.y);
     } else if (notification.nmhdr.code == Notification::DwellEnd && marginTip_) {

@@ -238,6 +238,12 @@ public:
     // nothing while the caret stays in the game it was in. Throws std::bad_alloc,
     // Scintilla::Failure.
     std::string caretStatus();
+    // The status line follows the caret while it shows no notice (tell): on, unless turned off
+    // (to measure what it costs). Off, it says nothing of the caret's place.
+    void setStatusFollowsCaret(bool on) noexcept { statusFollowsCaret_ = on; }
+    // Tells the status line the caret's place now, as the window does on every move of the caret
+    // or change of the text.
+    void followCaret();
     const GameSources* gameSources(std::size_t game) { return places_.game(game); }
     // The report's sources (where each game of each log begins, and the logs' paths), null for a
     // text with none.
@@ -312,6 +318,9 @@ private:
 
     // The status line's notice, and where the caret was when it was shown.
     std::string notice_;
+    // What the status line says of the caret's place, when that is what it shows.
+    std::optional<std::string> shownStatus_;
+    bool statusFollowsCaret_ = true;
     Scintilla::Position noticeCaret_ = 0;
     Scintilla::Position noticeAnchor_ = 0;
 

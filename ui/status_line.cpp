@@ -1,6 +1,7 @@
 #include "ui/status_line.h"
 
 #include "app/report_text.h"
+#include "ui/following.h"
 
 #include <algorithm>
 #include <numeric>
@@ -10,19 +11,9 @@ namespace ruk::ui {
 
 namespace {
 
-// "193,613".
-std::string grouped(std::size_t number) {
-    std::string digits = std::to_string(number);
-    for (std::size_t at = digits.size(); at > 3;) {
-        at -= 3;
-        digits.insert(at, 1, ',');
-    }
-    return digits;
-}
-
 // "1 game", "2 games".
 std::string counted(std::size_t number, const char* one, const char* many) {
-    return grouped(number) + ' ' + (number == 1 ? one : many);
+    return withThousands(number) + ' ' + (number == 1 ? one : many);
 }
 
 // "A", "A and B", "A, B and C".
@@ -61,17 +52,17 @@ std::string unknownText(const GameSources& game, std::size_t log, const ReportMa
     case GameRecords::State::read:
         break;
     }
-    return "Game " + grouped(game.game) + " of " + name + " is longer than the " +
+    return "Game " + withThousands(game.game) + " of " + name + " is longer than the " +
            counted(part.records.lines.size(), "line", "lines") + " read of it";
 }
 
 // "Game 17", and the game's number as read when edits have numbered the games anew.
 std::string gameName(const ReportPlace& place) {
-    std::string text = "Game " + grouped(place.block + 1);
+    std::string text = "Game " + withThousands(place.block + 1);
     if (place.game == 0) {
         text += ", made by an edit";
     } else if (place.game != place.block + 1) {
-        text += " (game " + grouped(place.game) + " as read)";
+        text += " (game " + withThousands(place.game) + " as read)";
     }
     return text;
 }
@@ -126,7 +117,7 @@ std::string firstPlayerText(const GameSources& game, const ReportMarks& marks) {
         return recordText(nameOf(marks, first.log), first.record) + "   decided the first player";
     case FirstPlayerSource::How::cameOver:
         return "No turn record in this game: the first player came over from game " +
-               grouped(first.game) + " of " + nameOf(marks, first.log) + ", " +
+               withThousands(first.game) + " of " + nameOf(marks, first.log) + ", " +
                recordText(nameOf(marks, first.log), first.record);
     case FirstPlayerSource::How::fromStart:
         return "No turn record in this game or before it: the first player is CK, as every run "
@@ -145,7 +136,7 @@ std::string summaryText(const ReportMarks& marks) {
     std::string text =
         counted(logs, "log", "logs") + ", " + counted(marks.games(), "game", "games") + ", " +
         (disagreeing == 0 ? std::string("none disagree")
-                          : grouped(disagreeing) + (disagreeing == 1 ? " disagrees" : " disagree"));
+                          : withThousands(disagreeing) + (disagreeing == 1 ? " disagrees" : " disagree"));
     // Each log odd in any game, largest first (the report's order among equals).
     std::vector<std::size_t> order(logs);
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -157,7 +148,7 @@ std::string summaryText(const ReportMarks& marks) {
         if (odd[log] == 0) {
             break;
         }
-        text += separator + nameOf(marks, log) + " odd in " + grouped(odd[log]);
+        text += separator + nameOf(marks, log) + " odd in " + withThousands(odd[log]);
         separator = ", ";
     }
     return text;
@@ -170,7 +161,7 @@ std::string statusText(const PlaceSource& at, const ReportMarks& marks) {
     const ReportPlace& place = at.place;
     if (place.block == ReportPlace::none) {
         if (place.game != 0) {
-            return "No game here: an edit broke game " + grouped(place.game) + "'s lines";
+            return "No game here: an edit broke game " + withThousands(place.game) + "'s lines";
         }
         return summaryText(marks);
     }
@@ -184,9 +175,9 @@ std::string statusText(const PlaceSource& at, const ReportMarks& marks) {
         const RecordLine& record = game.record(byte.record);
         const GameRecords& records = game.logs[byte.record.log].records;
         std::string text = recordText(nameOf(marks, byte.record.log), record) + "   move " +
-                           grouped(record.move + 1);
+                           withThousands(record.move + 1);
         if (!records.cut) {
-            text += " of " + grouped(records.moves);
+            text += " of " + withThousands(records.moves);
         }
         return text;
     }

@@ -736,9 +736,12 @@ private slots:
     }
 
     // What the report's bytes came from, asked for the caret's place: the record behind a boxed
-    // move, still found once a line is added above its game, and none once the line is typed into.
+    // move, which the status line shows, still found once a line is added above its game, and none
+    // once the line is typed into.
     void theRecordBehindAMoveFollowsTheEdits() {
         auto form = makeForm(QStringList{ck_, nk_, replay_});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->FileOpen->trigger();
         ruk::ui::Editor& e = editor(*form);
         QCOMPARE(box(*form, 4), QStringLiteral("4-5")); // game 1's replay line, its fifth move
@@ -757,6 +760,13 @@ private slots:
             logLines.push_back(line.substr(0, line.find('\r')));
         }
         QCOMPARE(record.text, logLines.at(record.number - 1));
+        // The status line says it, once the caret is there.
+        e.GotoPos(e.PositionFromLine(4) + 4);
+        QTRY_COMPARE(form->statusLine->text(),
+                     QStringLiteral("match42_replay_NK.log:%1: %2   move 5 of %3")
+                         .arg(record.number)
+                         .arg(q(logLines.at(record.number - 1)))
+                         .arg(at.game->logs[2].records.moves));
 
         e.GotoPos(0);
         QTest::keyClick(form->Testo, Qt::Key_Return);
@@ -772,6 +782,8 @@ private slots:
         QCOMPARE(at.place.game, std::size_t{1});
         QVERIFY(at.edited);
         QCOMPARE(at.byte.kind, ruk::ByteSource::Kind::none);
+        QTRY_VERIFY(form->statusLine->text().startsWith(
+            QStringLiteral("Game 1: an edited line, from no record; ")));
         // Undone back to the report as shown: its own again.
         for (int i = 0; i < 2; ++i) {
             QTest::keyClick(form->Testo, Qt::Key_Z, Qt::ControlModifier);
@@ -1382,8 +1394,9 @@ private slots:
         QAccessibleInterface* line = QAccessible::queryAccessibleInterface(form->statusLine);
         QVERIFY(line != nullptr);
         QCOMPARE(line->text(QAccessible::Name), said);
+        // The caret moved: the status line says where it is again.
         QTest::keyClick(form->Testo, Qt::Key_Down);
-        QTRY_COMPARE(form->statusLine->text(), QString());
+        QTRY_COMPARE(form->statusLine->text(), QStringLiteral("Game 2: the logs agree"));
     }
 
     // Once edited, the text is never replaced: the status line says which log changed, and F5

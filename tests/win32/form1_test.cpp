@@ -1034,10 +1034,10 @@ TEST_F(Followed, ALogGrownOnDiskIsReadAgainAndTheCaretStays) {
     EXPECT_TRUE(errors_.empty());
     EXPECT_EQ(editor().CurrentPos(), editor().PositionFromLine(8) + 2);
     EXPECT_EQ(status(), L"Read again: 3 games (1 more), 1 disagrees (1 more)");
-    // The caret moves on: the notice goes.
+    // The caret moves on: the notice goes, and the status line says where the caret is.
     form_->show(SW_SHOWNOACTIVATE);
     press(VK_DOWN);
-    EXPECT_TRUE(statusSays(L""));
+    EXPECT_TRUE(statusSays(L"Game 2: the logs agree")) << narrow(status());
 }
 
 // Once edited, the text is never replaced: the status line says which log changed; F5, answered
@@ -1118,6 +1118,26 @@ TEST_F(Form1Test, LongLogNamesAreShortenedKeepingWhatTellsThemApart) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     EXPECT_GT(ruk::testing::marginText(form_->form(), 2).size(), name.size());
     EXPECT_LE(editor().MarginWidthN(ui::TestoMarks::textMargin), quarter());
+}
+
+// The status line follows the caret: the record behind a boxed move, what an edit made of the
+// line, and the summary after the last game.
+TEST_F(Form1Test, TheStatusLineSaysTheRecordBehindTheMoveAtTheCaret) {
+    logs_ = std::vector<std::string>{ck_, nk_, replay_};
+    pick(TForm1::FileOpen);
+    form_->show(SW_SHOWNOACTIVATE);
+    const auto says = [this](const std::wstring& text) {
+        return runMessagesUntil([&] { return windowText(form_->statusLine) == text; });
+    };
+    putCaret(editor(), 4, 4); // game 1's replay line, its fifth move, which is boxed
+    EXPECT_TRUE(says(L"match42_replay_NK.log:14: 14:EV:RM:4;upCardView;1;8   move 5 of 9"))
+        << narrow(windowText(form_->statusLine));
+    typeAtCaret(L"N");
+    EXPECT_TRUE(says(L"Game 1: an edited line, from no record; match42_replay_NK.log disagrees"))
+        << narrow(windowText(form_->statusLine));
+    editor().DocumentEnd();
+    EXPECT_TRUE(says(L"3 logs, 3 games, 3 disagree; match42_replay_NK.log odd in 3"))
+        << narrow(windowText(form_->statusLine));
 }
 
 // Four logs whose names differ only in their middles: the margin shows those middles, and the
