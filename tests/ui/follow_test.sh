@@ -3,9 +3,10 @@
 # manager, in a D-Bus session of its own with the accessibility bus, so that its status line is
 # read as a screen reader reads it (tests/ui/status_line.py). Two logs grow by a game: the
 # window reads them again by itself, says so in its status line, and the caret stays where it was
-# (a letter typed there lands on game 2's deal line). Once edited, the text is not replaced when
-# a log grows again: the status line says that it changed on disk. Leaves a screenshot of the
-# window with the status line saying what it read.
+# (a letter typed there lands on game 2's deal line). With the caret on a boxed move, the status
+# line says the record behind it. Once edited, the text is not replaced when a log grows again:
+# the status line says that it changed on disk. Leaves screenshots of the window with the status
+# line saying what it read, and the record behind the move.
 # Usage: follow_test.sh PATH/TO/ruk PATH/TO/ruk-report SCREENSHOT.png
 set -u
 if [ -z "${RUK_FOLLOW_SESSION:-}" ]; then
@@ -78,6 +79,17 @@ check "  the new game shown, the caret where it was" save_as followed
 sed '6s/^/X/' grown.txt >followed-expected.txt
 check "  (a letter typed lands on game 2's deal line)" same followed.txt followed-expected.txt
 
+# The caret on game 3's boxed move NK (the NK player's fourth): the status line says the record
+# behind it.
+keys "$window" ctrl+Home Down Down Down Down Down Down Down Down Down Down Down Down Down \
+    Right Right Right
+check "the caret on a boxed move: the status line says its record" \
+    status_says "followed_NK.log:44: 44:EV:RM:3;numberCardView;0;5   move 4 of 5"
+record_shot=${shot%.png}-record.png
+rm -f "$record_shot"
+import -window root "$record_shot"
+check "  screenshot taken" test -s "$record_shot"
+
 # Edited now: a log that grows again is not read, and the status line says so.
 grow NK
 check "edited, a log grown again: the status line says it changed on disk" \
@@ -89,4 +101,5 @@ check "  (the text as edited)" same edited.txt followed-expected.txt
 check "closing the window ends the program" wait_for_exit "$ruk_pid"
 ruk_pid=
 echo "screenshot: $shot"
+echo "screenshot of the status line on a boxed move: $record_shot"
 summary "following the logs"

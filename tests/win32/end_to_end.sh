@@ -258,6 +258,16 @@ check "  the new game shown" save_as followed
 sed '6s/^/X/' "$work/grown.txt" >"$work/followed-expected.txt"
 check "  the caret where it was (a letter typed lands on game 2's deal line)" \
     same "$work/followed.txt" "$work/followed-expected.txt"
+# The caret on game 3's boxed move NK (the NK player's fourth): the status line says the record
+# behind it.
+keys "$window" ctrl+Home Down Down Down Down Down Down Down Down Down Down Down Down Down \
+    Right Right Right
+check "  the caret on a boxed move: the status line says its record" \
+    status_says "followed_NK.log:44: 44:EV:RM:3;numberCardView;0;5   move 4 of 5"
+record_shot=${shot%.png}-record.png
+rm -f "$record_shot"
+import -window root "$record_shot"
+check "  screenshot taken" test -s "$record_shot"
 grow_log "$work" NK
 check "  edited, a log grown again: the status line says it changed on disk" \
     status_says "followed_NK.log changed on disk: F5 reads the logs again"
@@ -363,4 +373,5 @@ echo "screenshot of six logs: $six_shot"
 echo "screenshot in high contrast: $contrast_shot"
 echo "screenshot at 200 %: $scale_shot"
 echo "screenshot of the followed logs: $followed_shot"
+echo "screenshot of the status line on a boxed move: $record_shot"
 summary "ruk.exe"
