@@ -11,9 +11,11 @@
 # end), and the window's memory (its working set, as wine counts it) next to the report's size.
 # Keys are timed in wall time, which is no less than the processor time that the goal counts
 # (at most 16 ms each): wine's processor clocks count in steps of 10 ms. Last, following the
-# 1,000,000-line logs as they grow, as bench/window_bench.sh does.
+# 1,000,000-line logs as they grow, and the status line's cost of a caret move at 1,000,000 and
+# 10,000,000 report lines (goal: at most 2 ms), as bench/window_bench.sh does.
 #
-# Usage: bash bench/win32_window_bench.sh [RUNS] [following]   ("following": that part alone)
+# Usage: bash bench/win32_window_bench.sh [RUNS] [following|caret]   ("following", "caret": that
+# part alone)
 # Needs python3, mingw-w64, wine, Xvfb and openbox (scripts/deps.sh); builds the preset
 # "windows-release".
 set -euo pipefail
@@ -53,6 +55,10 @@ start_display "$work"
 
 if [ "$part" = following ]; then
     print_following "$window_exe" "$wine"
+    exit 0
+fi
+if [ "$part" = caret ]; then
+    print_caret_moves "$window_exe" "$wine"
     exit 0
 fi
 
@@ -96,3 +102,5 @@ for size in ${RUK_BENCH_SIZES:-43 435 1660-short}; do
 done
 
 print_following "$window_exe" "$wine"
+
+print_caret_moves "$window_exe" "$wine"

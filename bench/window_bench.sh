@@ -14,9 +14,13 @@
 # following: copies of the 1,000,000-line logs, each written one more game every 0.2 s for a
 # minute (RUK_FOLLOW_SECONDS) while the window follows them and the caret moves every 0.1 s:
 # each caret move (goal: at most 16 ms), the longest the window's thread is held up, and what
-# each reading by itself costs against F5 on the same logs (goal: no more).
-# Usage: bash bench/window_bench.sh [RUNS] [following]     (needs python3, xvfb-run,
-# dbus-run-session and at-spi2-core; builds the release preset). "following": that part alone.
+# each reading by itself costs against F5 on the same logs (goal: no more). And the status line:
+# the processor time of a caret move at 1,000,000 and 10,000,000 report lines, onto a move of
+# another game (its records read again), onto the next move of the same game and to the summary,
+# with the status line following the caret and without (goal: the status line at most 2 ms).
+# Usage: bash bench/window_bench.sh [RUNS] [following|caret]     (needs python3, xvfb-run,
+# dbus-run-session and at-spi2-core; builds the release preset). "following", "caret": that part
+# alone.
 # On two processors of their own: taskset -c 12,13 bash bench/window_bench.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,6 +37,10 @@ window_exe=build/release/ui/qt/ruk-window-bench
 
 if [ "$part" = following ]; then
     print_following "$window_exe"
+    exit 0
+fi
+if [ "$part" = caret ]; then
+    print_caret_moves "$window_exe"
     exit 0
 fi
 
@@ -79,6 +87,8 @@ for size in ${RUK_BENCH_SIZES:-43 435 1660-short}; do
 done
 
 print_following "$window_exe"
+
+print_caret_moves "$window_exe"
 
 # Ten million lines: the 1,000,000-line report over again. Qt's accessibility needs a real
 # platform: the window on an X display of its own (Xvfb, the xcb platform), with no D-Bus session

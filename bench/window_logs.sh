@@ -83,3 +83,30 @@ print_following() {
         "$keys" "$key_ms" "$key_most"
     printf '  the window held up at most %.1f ms at a time (a key then waits that long)\n' "$held"
 }
+
+# print_caret_moves WINDOW_BENCH [RUNNER...]: what the status line costs a caret move on the logs
+# of window_logs 435 and 1660-short (ruk-window-bench --caret, run by RUNNER, e.g. wine), with it
+# following the caret and without, in words. RUK_CARET_MOVES moves of each kind (200).
+print_caret_moves() {
+    local exe=$1 moves=${RUK_CARET_MOVES:-200} size
+    shift
+    for size in ${RUK_CARET_SIZES:-435 1660-short}; do
+        window_logs "$size"
+        read -r lines games disagreeing into into_most within within_most summary \
+            off_into off_into_most off_within off_within_most off_summary \
+            < <("$@" "$exe" --caret "$moves" "${logs[@]}" 2>/dev/null | tr -d '\r' |
+                grep -E '^[0-9]+ ')
+        echo "the status line following the caret, $(logs_named "$size"): $lines report lines," \
+            "$games games of which $disagreeing disagree; $moves caret moves of each kind:"
+        printf '  onto a move of another game (its records read again): %.3f ms, at most %.3f ms;' \
+            "$into" "$into_most"
+        printf ' without the status line %.3f ms, at most %.3f ms\n' "$off_into" "$off_into_most"
+        printf '  onto the next move of the same game: %.3f ms, at most %.3f ms; without %.3f ms,' \
+            "$within" "$within_most" "$off_within"
+        printf ' at most %.3f ms\n' "$off_within_most"
+        printf '  to the end (the summary): %.3f ms; without %.3f ms\n' "$summary" "$off_summary"
+        printf '  the status line'"'"'s own share: %.3f ms into a game, %.3f ms within one' \
+            "$(echo "$into - $off_into" | bc -l)" "$(echo "$within - $off_within" | bc -l)"
+        printf ' (goal: at most 2 ms)\n'
+    done
+}

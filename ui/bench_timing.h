@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -168,6 +169,77 @@ inline void timeFirstKeys(Form& form, FirstKeys& keys, const std::function<void(
     editor.GotoPos(0);
     paint();
     pump();
+}
+
+// What the status line costs a caret move, in processor milliseconds (wall time under wine, as
+// processorMilliseconds counts): the caret put on a move of a game it was not in (that game's
+// records read again from each log), on the next move of the same game (its records kept), and
+// after the last game (the summary). Medians and the most of each.
+struct CaretMoves {
+    double intoGame = 0;
+    double intoGameMost = 0;
+    double withinGame = 0;
+    double withinGameMost = 0;
+    double summary = 0;
+};
+
+// Times `moves` caret moves of each kind on the report shown, spread over its games: each puts
+// the caret with `place` (which also runs what the window does when its caret moves, the status
+// line included), then `paint`.
+inline CaretMoves timeCaretMoves(Form& form, int moves,
+                                 const std::function<void(Scintilla::Position)>& place,
+                                 const std::function<void()>& paint) {
+    Editor& editor = form.editor();
+    const ReportMarks& marks = form.marks().marks();
+    std::vector<double> into;
+    std::vector<double> within;
+    std::vector<double> summary;
+    const std::size_t games = marks.games();
+    for (int move = 0; move < moves && games > 0; ++move) {
+        const std::size_t block =
+            static_cast<std::size_t>(move) * games / static_cast<std::size_t>(moves);
+        const std::size_t log = static_cast<std::size_t>(move) % marks.logNames().size();
+        const auto line = static_cast<Scintilla::Line>(marks.blocks().block(block).line + 2 + log);
+        const Scintilla::Position start = editor.PositionFromLine(line);
+        into.push_back(processorMilliseconds([&] {
+            place(start);
+            paint();
+        }));
+        within.push_back(processorMilliseconds([&] {
+            place(std::min(start + 1, editor.LineEndPosition(line)));
+            paint();
+        }));
+        summary.push_back(processorMilliseconds([&] {
+            place(editor.Length());
+            paint();
+        }));
+    }
+    if (into.empty()) {
+        return {};
+    }
+    return {median(into), *std::max_element(into.begin(), into.end()), median(within),
+            *std::max_element(within.begin(), within.end()), median(summary)};
+}
+
+// Times caret moves (timeCaretMoves) on the report shown, with the status line following the
+// caret and then without, and prints one line: the report's lines, its games and its disagreeing
+// games; then, in milliseconds, with the status line the median and the most of a move into a
+// game, the median and the most of a move within it, and the median of a move to the summary;
+// the same five without it.
+inline void printCaretMoves(Form& form, int moves,
+                            const std::function<void(Scintilla::Position)>& place,
+                            const std::function<void()>& paint) {
+    form.setStatusFollowsCaret(true);
+    const CaretMoves with = timeCaretMoves(form, moves, place, paint);
+    form.setStatusFollowsCaret(false);
+    const CaretMoves without = timeCaretMoves(form, moves, place, paint);
+    form.setStatusFollowsCaret(true);
+    const ReportMarks& marks = form.marks().marks();
+    std::printf("%ld %zu %zu %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n",
+                static_cast<long>(form.editor().LineCount() - 1), marks.games(),
+                marks.disagreeingGames(), with.intoGame, with.intoGameMost, with.withinGame,
+                with.withinGameMost, with.summary, without.intoGame, without.intoGameMost,
+                without.withinGame, without.withinGameMost, without.summary);
 }
 
 } // namespace ruk::ui::bench

@@ -23,6 +23,9 @@
 //
 // ruk-window-bench --follow SECONDS LOG...: copies of the logs followed as they grow
 // (ui/follow_bench.h): following.
+//
+// ruk-window-bench --caret MOVES LOG...: what the status line costs a caret move, on the logs'
+// report opened (ui/bench_timing.h: printCaretMoves).
 #include "app/commands.h"
 #include "report/blocks.h"
 #include "ui/bench_timing.h"
@@ -268,9 +271,12 @@ int following(ruk::TForm1& form, const std::vector<std::string>& logs, double fo
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < (argc >= 2 && std::string_view(argv[1]) == "--follow" ? 4 : 3)) {
+    const bool counted = argc >= 2 && (std::string_view(argv[1]) == "--follow" ||
+                                       std::string_view(argv[1]) == "--caret");
+    if (argc < (counted ? 4 : 3)) {
         std::fputs("usage: ruk-window-bench RUNS|--screen-reader|--no-screen-reader LOG...\n"
-                   "       ruk-window-bench --follow SECONDS LOG...\n",
+                   "       ruk-window-bench --follow SECONDS LOG...\n"
+                   "       ruk-window-bench --caret MOVES LOG...\n",
                    stderr);
         return 2;
     }
@@ -285,7 +291,7 @@ int main(int argc, char** argv) {
     ruk::setUpApplication();
     const int runs = std::max(1, std::atoi(argv[1]));
     std::vector<std::string> logs;
-    for (int i = follow ? 3 : 2; i < argc; ++i) {
+    for (int i = counted ? 3 : 2; i < argc; ++i) {
         logs.push_back(ruk::commands::fullPath(argv[i]));
     }
 
@@ -304,6 +310,23 @@ int main(int argc, char** argv) {
     }
     if (follow) {
         return following(form, logs, std::atof(argv[2]), 5);
+    }
+    if (mode == "--caret") {
+        form.FileOpen->trigger();
+        form.Testo->viewport()->repaint();
+        QApplication::processEvents();
+        if (failed) {
+            return 1;
+        }
+        ruk::ui::Editor& editor = form.form().editor();
+        ruk::ui::bench::printCaretMoves(
+            form.form(), std::max(1, std::atoi(argv[2])),
+            [&editor](Scintilla::Position at) { editor.GotoPos(at); },
+            [&form] {
+                form.Testo->viewport()->repaint();
+                QApplication::processEvents();
+            });
+        return 0;
     }
     const ruk::ui::bench::Memory noReport = ruk::ui::bench::memory();
 

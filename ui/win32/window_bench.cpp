@@ -18,6 +18,9 @@
 //
 // ruk-win32-window-bench --follow SECONDS LOG...: copies of the logs followed as they grow
 // (ui/follow_bench.h); prints the line that the Qt window's benchmark prints for it.
+//
+// ruk-win32-window-bench --caret MOVES LOG...: what the status line costs a caret move, on the
+// logs' report opened (ui/bench_timing.h: printCaretMoves).
 #include "app/commands.h"
 #include "report/blocks.h"
 #include "report/report.h"
@@ -136,16 +139,18 @@ int following(ruk::win32::TForm1& form, const std::vector<std::string>& logs, do
 
 int main(int argc, char** argv) {
     const bool follow = argc >= 2 && std::string_view(argv[1]) == "--follow";
-    if (argc < (follow ? 4 : 3)) {
+    const bool caret = argc >= 2 && std::string_view(argv[1]) == "--caret";
+    if (argc < (follow || caret ? 4 : 3)) {
         std::fputs("usage: ruk-win32-window-bench RUNS LOG...\n"
-                   "       ruk-win32-window-bench --follow SECONDS LOG...\n",
+                   "       ruk-win32-window-bench --follow SECONDS LOG...\n"
+                   "       ruk-win32-window-bench --caret MOVES LOG...\n",
                    stderr);
         return 2;
     }
     const int runs = std::max(1, std::atoi(argv[1]));
     // Full paths, as the dialog gives them: a log's role is read from its path.
     std::vector<std::string> logs;
-    for (int i = follow ? 3 : 2; i < argc; ++i) {
+    for (int i = follow || caret ? 3 : 2; i < argc; ++i) {
         char full[MAX_PATH * 4];
         const DWORD n = GetFullPathNameA(argv[i], sizeof full, full, nullptr);
         logs.emplace_back(n > 0 && n < sizeof full ? std::string(full, n) : std::string(argv[i]));
@@ -163,6 +168,23 @@ int main(int argc, char** argv) {
     pump();
     if (follow) {
         return following(form, logs, std::atof(argv[2]), 5);
+    }
+    if (caret) {
+        SendMessageW(form.Handle, WM_COMMAND, MAKEWPARAM(ruk::win32::TForm1::FileOpen, 0), 0);
+        paintNow(form);
+        pump();
+        if (failed) {
+            return 1;
+        }
+        ruk::ui::Editor& editor = form.editor();
+        ruk::ui::bench::printCaretMoves(
+            form.form(), std::max(1, std::atoi(argv[2])),
+            [&editor](Scintilla::Position at) { editor.GotoPos(at); },
+            [&form] {
+                paintNow(form);
+                pump();
+            });
+        return 0;
     }
     const ruk::ui::bench::Memory noReport = ruk::ui::bench::memory();
 
