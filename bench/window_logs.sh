@@ -94,6 +94,7 @@ print_caret_moves() {
         window_logs "$size"
         read -r lines games disagreeing into into_most within within_most summary \
             off_into off_into_most off_within off_within_most off_summary \
+            text_into text_into_most text_within text_within_most text_summary \
             < <("$@" "$exe" --caret "$moves" "${logs[@]}" 2>/dev/null | tr -d '\r' |
                 grep -E '^[0-9]+ ')
         echo "the status line following the caret, $(logs_named "$size"): $lines report lines," \
@@ -105,8 +106,9 @@ print_caret_moves() {
             "$within" "$within_most" "$off_within"
         printf ' at most %.3f ms\n' "$off_within_most"
         printf '  to the end (the summary): %.3f ms; without %.3f ms\n' "$summary" "$off_summary"
-        printf '  the status line'"'"'s own share: %.3f ms into a game, %.3f ms within one' \
-            "$(echo "$into - $off_into" | bc -l)" "$(echo "$within - $off_within" | bc -l)"
-        printf ' (goal: at most 2 ms)\n'
+        printf '  the status line'"'"'s text alone: %.3f ms into a game (at most %.3f ms), %.3f ms' \
+            "$text_into" "$text_into_most" "$text_within"
+        printf ' within one (at most %.3f ms), %.3f ms for the summary (goal: at most 2 ms)\n' \
+            "$text_within_most" "$text_summary"
     done
 }

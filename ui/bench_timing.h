@@ -183,6 +183,36 @@ struct CaretMoves {
     double summary = 0;
 };
 
+// What the status line's text alone costs for the same places (Form::caretStatus, the caret put
+// there untimed): the same five.
+inline CaretMoves timeCaretStatus(Form& form, int moves) {
+    Editor& editor = form.editor();
+    const ReportMarks& marks = form.marks().marks();
+    std::vector<double> into;
+    std::vector<double> within;
+    std::vector<double> summary;
+    const std::size_t games = marks.games();
+    for (int move = 0; move < moves && games > 0; ++move) {
+        const std::size_t block =
+            static_cast<std::size_t>(move) * games / static_cast<std::size_t>(moves);
+        const std::size_t log = static_cast<std::size_t>(move) % marks.logNames().size();
+        const auto line = static_cast<Scintilla::Line>(marks.blocks().block(block).line + 2 + log);
+        const Scintilla::Position start = editor.PositionFromLine(line);
+        const auto timed = [&](Scintilla::Position at, std::vector<double>& times) {
+            editor.SetEmptySelection(at);
+            times.push_back(processorMilliseconds([&] { static_cast<void>(form.caretStatus()); }));
+        };
+        timed(start, into);
+        timed(std::min(start + 1, editor.LineEndPosition(line)), within);
+        timed(editor.Length(), summary);
+    }
+    if (into.empty()) {
+        return {};
+    }
+    return {median(into), *std::max_element(into.begin(), into.end()), median(within),
+            *std::max_element(within.begin(), within.end()), median(summary)};
+}
+
 // Times `moves` caret moves of each kind on the report shown, spread over its games: each puts
 // the caret with `place` (which also runs what the window does when its caret moves, the status
 // line included), then `paint`.
@@ -225,7 +255,8 @@ inline CaretMoves timeCaretMoves(Form& form, int moves,
 // caret and then without, and prints one line: the report's lines, its games and its disagreeing
 // games; then, in milliseconds, with the status line the median and the most of a move into a
 // game, the median and the most of a move within it, and the median of a move to the summary;
-// the same five without it.
+// the same five without it; and the same five of the status line's text alone
+// (timeCaretStatus).
 inline void printCaretMoves(Form& form, int moves,
                             const std::function<void(Scintilla::Position)>& place,
                             const std::function<void()>& paint) {
@@ -233,13 +264,16 @@ inline void printCaretMoves(Form& form, int moves,
     const CaretMoves with = timeCaretMoves(form, moves, place, paint);
     form.setStatusFollowsCaret(false);
     const CaretMoves without = timeCaretMoves(form, moves, place, paint);
+    const CaretMoves alone = timeCaretStatus(form, moves);
     form.setStatusFollowsCaret(true);
     const ReportMarks& marks = form.marks().marks();
-    std::printf("%ld %zu %zu %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n",
+    std::printf("%ld %zu %zu %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f "
+                "%.3f %.3f\n",
                 static_cast<long>(form.editor().LineCount() - 1), marks.games(),
                 marks.disagreeingGames(), with.intoGame, with.intoGameMost, with.withinGame,
                 with.withinGameMost, with.summary, without.intoGame, without.intoGameMost,
-                without.withinGame, without.withinGameMost, without.summary);
+                without.withinGame, without.withinGameMost, without.summary, alone.intoGame,
+                alone.intoGameMost, alone.withinGame, alone.withinGameMost, alone.summary);
 }
 
 } // namespace ruk::ui::bench
