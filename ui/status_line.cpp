@@ -135,8 +135,9 @@ std::string summaryText(const ReportMarks& marks) {
     const std::size_t disagreeing = marks.disagreeingGames();
     std::string text =
         counted(logs, "log", "logs") + ", " + counted(marks.games(), "game", "games") + ", " +
-        (disagreeing == 0 ? std::string("none disagree")
-                          : withThousands(disagreeing) + (disagreeing == 1 ? " disagrees" : " disagree"));
+        (disagreeing == 0
+             ? std::string("none disagree")
+             : withThousands(disagreeing) + (disagreeing == 1 ? " disagrees" : " disagree"));
     // Each log odd in any game, largest first (the report's order among equals).
     std::vector<std::size_t> order(logs);
     std::iota(order.begin(), order.end(), std::size_t{0});
