@@ -1,6 +1,7 @@
 // moveTable: the move line of every game in every log of a run.
 #pragma once
 
+#include "analysis/inlining.h"
 #include "analysis/text_arena.h"
 
 #include <cstddef>
@@ -44,8 +45,10 @@ public:
     // that the log did not reach. Throws std::bad_alloc.
     void beginColumn(std::size_t file);
     // Appends the next row of the column of `file`, which beginColumn began. Throws as
-    // TextList::push_back. Inline: it runs for every game.
-    void append(std::size_t file, std::string_view moveLine) { columns_[file].push_back(moveLine); }
+    // TextList::push_back. Forced inline: it runs for every game, in the line loop.
+    RUK_FORCE_INLINE void append(std::size_t file, std::string_view moveLine) {
+        columns_[file].push_back(moveLine);
+    }
     // Throws as TextList::push_back.
     void endColumn(std::size_t file);
 

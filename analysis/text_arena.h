@@ -12,6 +12,7 @@
 #pragma once
 
 #include "analysis/growing_array.h"
+#include "analysis/inlining.h"
 #include "analysis/short_copy.h"
 
 #include <algorithm>
@@ -243,9 +244,9 @@ public:
         return endOf(count - 1) - unused;
     }
 
-    // Appends `text`. Throws as TextArena::append; the list is unchanged then. Inline for a
-    // text that fits in the current block with the same high bits: it runs for every game.
-    void push_back(std::string_view text) {
+    // Appends `text`. Throws as TextArena::append; the list is unchanged then. Forced inline for
+    // a text that fits in the current block with the same high bits: it runs for every game.
+    RUK_FORCE_INLINE void push_back(std::string_view text) {
         ends_.makeRoom(); // first, so that bytes are never appended without their end
         if (text.size() > limit_ - bytes_.end()) {
             pushAnyhow(text);
