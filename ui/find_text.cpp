@@ -1,6 +1,7 @@
 #include "ui/find_text.h"
 
 #include "app/report_text.h"
+#include "ui/texts.h"
 
 #include <algorithm>
 #include <array>
@@ -140,6 +141,56 @@ std::optional<Match> findText(Editor& editor, const Search& search, Position fro
     }
     const Position start = from + static_cast<Position>(at);
     return Match{start, start + static_cast<Position>(needle.size())};
+}
+
+Search searchToOffer(Editor& editor, Search search) {
+    const Position start = editor.SelectionStart();
+    const Position end = editor.SelectionEnd();
+    if (end > start && editor.LineFromPosition(start) == editor.LineFromPosition(end)) {
+        search.text = editor.GetSelText();
+    }
+    return search;
+}
+
+Found findAndSelect(Editor& editor, const Search& search) {
+    const Position start = editor.SelectionStart();
+    const Position end = editor.SelectionEnd();
+    const Position last = editor.Length();
+    // Down: the first match from the selection's end to the end, then from the start. Up: the
+    // last one from the start to the selection's start, then to the end.
+    const auto look = [&](Position from, Position to) {
+        return findText(editor, search, from, to, !search.down);
+    };
+    std::optional<Match> match = search.down ? look(end, last) : look(0, start);
+    Found found = Found::there;
+    if (!match) {
+        match = search.down ? look(0, end) : look(start, last);
+        found = match ? Found::afterWrapping : Found::nothing;
+    }
+    if (!match) {
+        return found;
+    }
+    const Position from = match->start;
+    const Position to = match->end;
+    editor.SetSel(search.down ? from : to, search.down ? to : from);
+    // Where F8 puts a game: the match's line in the upper third of the view; then across, as
+    // far as it takes to show the match.
+    const Scintilla::Line line = editor.LineFromPosition(from);
+    editor.SetFirstVisibleLine(std::max<Scintilla::Line>(0, line - editor.LinesOnScreen() / 3));
+    editor.ScrollRange(to, from);
+    return found;
+}
+
+std::string foundTip(const Search& search, Found found) {
+    switch (found) {
+    case Found::there:
+        break;
+    case Found::afterWrapping:
+        return std::string(search.down ? texts::wrappedDown : texts::wrappedUp);
+    case Found::nothing:
+        return std::string(texts::notFoundBefore) + search.text + std::string(texts::notFoundAfter);
+    }
+    return {};
 }
 
 } // namespace ruk::ui

@@ -35,4 +35,20 @@ std::optional<Match> findText(Editor& editor, const Search& search, Scintilla::P
 std::optional<Match> findPlain(Editor& editor, const Search& search, Scintilla::Position from,
                                Scintilla::Position to, bool last);
 
+// Ctrl+F's text to look for: what is selected in `editor`, when it lies on one line; `search`'s
+// text otherwise. Throws Scintilla::Failure, std::bad_alloc.
+Search searchToOffer(Editor& editor, Search search);
+
+// What a search found.
+enum class Found { there, afterWrapping, nothing };
+
+// The find box's search in `editor`: looks for `search` (not empty) from the selection on (down:
+// from its end to the end of the text; up: from its start back), going round once when it gets to
+// the end; selects what it found and brings it into view, its line in the upper third. Throws
+// Scintilla::Failure, std::bad_alloc.
+Found findAndSelect(Editor& editor, const Search& search);
+// The tip that tells what a search found: that it went round or found nothing; empty when it
+// found the text without going round.
+std::string foundTip(const Search& search, Found found);
+
 } // namespace ruk::ui

@@ -335,11 +335,7 @@ void Form::perform(Command command) {
         face_.openFileMenu();
         break;
     case Command::find:
-        if (const Position selected = editor_.SelectionEnd() - editor_.SelectionStart();
-            selected > 0 && editor_.LineFromPosition(editor_.SelectionStart()) ==
-                                editor_.LineFromPosition(editor_.SelectionEnd())) {
-            lastSearch_.text = editor_.GetSelText(); // what is selected on one line, to find
-        }
+        lastSearch_ = searchToOffer(editor_, lastSearch_);
         face_.openFind(lastSearch_);
         break;
     case Command::findNext:
@@ -370,35 +366,10 @@ Found Form::find(const Search& search) {
     if (search.text.empty()) {
         return Found::nothing;
     }
-    const Position start = editor_.SelectionStart();
-    const Position end = editor_.SelectionEnd();
-    const Position last = editor_.Length();
-    // Down: the first match from the selection's end to the end, then from the start. Up: the
-    // last one from the start to the selection's start, then to the end.
-    const auto look = [&](Position from, Position to) {
-        return findText(editor_, search, from, to, !search.down);
-    };
-    std::optional<Match> match = search.down ? look(end, last) : look(0, start);
-    Found found = Found::there;
-    if (!match) {
-        match = search.down ? look(0, end) : look(start, last);
-        found = match ? Found::afterWrapping : Found::nothing;
-    }
-    if (found == Found::nothing) {
-        tell(editor_.CurrentPos(),
-             std::string(texts::notFoundBefore) + search.text + std::string(texts::notFoundAfter));
-        return found;
-    }
-    const Position from = match->start;
-    const Position to = match->end;
-    editor_.SetSel(search.down ? from : to, search.down ? to : from);
-    // Where F8 puts a game: the match's line in the upper third of the view; then across, as
-    // far as it takes to show the match.
-    const Line line = editor_.LineFromPosition(from);
-    editor_.SetFirstVisibleLine(std::max<Line>(0, line - editor_.LinesOnScreen() / 3));
-    editor_.ScrollRange(to, from);
-    if (found == Found::afterWrapping) {
-        tell(from, std::string(search.down ? texts::wrappedDown : texts::wrappedUp));
+    const Found found = findAndSelect(editor_, search);
+    if (const std::string tip = foundTip(search, found); !tip.empty()) {
+        // Where it found the text, or at the caret when it found none.
+        tell(found == Found::nothing ? editor_.CurrentPos() : editor_.SelectionStart(), tip);
     }
     return found;
 }
@@ -936,19 +907,7 @@ std::string Form::caretStatus() {
 }
 
 void Form::setColours(const SystemColours& colours) {
-    // The text's own style and the default one, which fills the view beyond the lines' ends.
-    for (const int style : {0, defaultStyle}) {
-        editor_.StyleSetBack(style, colours.window);
-        editor_.StyleSetFore(style, colours.windowText);
-    }
-    constexpr Colour opaque = static_cast<Colour>(0xFF000000U);
-    editor_.SetElementColour(Element::Caret, colours.windowText | opaque);
-    editor_.SetSelBack(true, colours.highlight);
-    editor_.SetSelFore(true, colours.highlightText);
-    const Colour tipText = readableOn(colours.tip, colours.tipText);
-    editor_.StyleSetBack(callTipStyle, colours.tip);
-    editor_.StyleSetFore(callTipStyle, tipText);
-    editor_.CallTipSetForeHlt(tipText);
+    setTextColours(editor_, colours);
     marks_.setColours(colours);
 }
 

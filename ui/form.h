@@ -54,9 +54,6 @@ struct Prompts {
     std::function<void(std::string_view text)> showWarning;
 };
 
-// What a search found.
-enum class Found { there, afterWrapping, nothing };
-
 // What only the window's toolkit can do for the flow.
 class Face {
 public:

@@ -33,4 +33,24 @@ Scintilla::Colour readableOn(Scintilla::Colour back, Scintilla::Colour wanted) n
     return contrast(back, black) >= contrast(back, white) ? black : white;
 }
 
+void setTextColours(Editor& editor, const SystemColours& colours, int lastStyle) {
+    using namespace Scintilla;
+    const auto paint = [&](int style) {
+        editor.StyleSetBack(style, colours.window);
+        editor.StyleSetFore(style, colours.windowText);
+    };
+    for (int style = 0; style <= lastStyle; ++style) {
+        paint(style);
+    }
+    paint(defaultStyle);
+    constexpr Colour opaque = static_cast<Colour>(0xFF000000U);
+    editor.SetElementColour(Element::Caret, colours.windowText | opaque);
+    editor.SetSelBack(true, colours.highlight);
+    editor.SetSelFore(true, colours.highlightText);
+    const Colour tipText = readableOn(colours.tip, colours.tipText);
+    editor.StyleSetBack(callTipStyle, colours.tip);
+    editor.StyleSetFore(callTipStyle, tipText);
+    editor.CallTipSetForeHlt(tipText);
+}
+
 } // namespace ruk::ui

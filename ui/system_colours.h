@@ -34,4 +34,9 @@ double contrast(Scintilla::Colour a, Scintilla::Colour b) noexcept;
 // on any background).
 Scintilla::Colour readableOn(Scintilla::Colour back, Scintilla::Colour wanted) noexcept;
 
+// `editor`'s text, its caret, selection and tips in `colours`: styles 0 to `lastStyle` and the
+// default one (which fills the view beyond the lines' ends). Every tip's text stands out from its
+// background by at least 4.5:1.
+void setTextColours(Editor& editor, const SystemColours& colours, int lastStyle = 0);
+
 } // namespace ruk::ui

@@ -35,21 +35,27 @@ TestoMarks::TestoMarks(Editor& editor) : editor_(editor) {
     setColours(SystemColours{});
 }
 
-void TestoMarks::setColours(const SystemColours& colours) {
+TestoMarks::Colours TestoMarks::coloursFor(const SystemColours& colours) {
     // The marks' own colours where the text and its background stand out from them; otherwise
     // (high contrast, a dark scheme) the system's highlight colour, the marked lines underlined
     // in it rather than filled, so that their text keeps the system's own contrast.
-    ownColours_ = !colours.highContrast && contrast(lineColour, colours.windowText) >= 4.5 &&
-                  contrast(boxColour, colours.window) >= 3;
-    const Colour mark = ownColours_ ? boxColour : colours.highlight;
-    colours_.line = ownColours_ ? lineColour : colours.highlight;
-    colours_.underlined = !ownColours_;
-    colours_.mark = mark;
-    editor_.IndicSetFore(boxIndicator, mark);
-    editor_.IndicSetFore(gapIndicator, mark);
+    const bool own = !colours.highContrast && contrast(lineColour, colours.windowText) >= 4.5 &&
+                     contrast(boxColour, colours.window) >= 3;
+    Colours chosen;
+    chosen.line = own ? lineColour : colours.highlight;
+    chosen.underlined = !own;
+    chosen.mark = own ? boxColour : colours.highlight;
+    chosen.margin = readableOn(colours.face, colours.faceText);
+    return chosen;
+}
+
+void TestoMarks::setColours(const SystemColours& colours) {
+    colours_ = coloursFor(colours);
+    ownColours_ = !colours_.underlined;
+    editor_.IndicSetFore(boxIndicator, colours_.mark);
+    editor_.IndicSetFore(gapIndicator, colours_.mark);
     // The margin in the face of the window's controls, as the rest of the window.
     editor_.SetMarginBackN(textMargin, colours.face);
-    colours_.margin = readableOn(colours.face, colours.faceText);
     // What the window draws itself, drawn again in the new colours.
     editor_.SetXOffset(editor_.XOffset());
 }

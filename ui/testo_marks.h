@@ -97,6 +97,9 @@ public:
         Scintilla::Colour margin = 0; // the margin's texts' (the margin's own is Scintilla's)
     };
     const Colours& colours() const noexcept { return colours_; }
+    // The colours that setColours chooses for the system's `colours`: for the boxes of the
+    // records of a game too.
+    static Colours coloursFor(const SystemColours& colours);
     // ‹, pointing back at where moves are missing; a character that every font has.
     static constexpr const char* missingMark = "\xE2\x80\xB9";
 
