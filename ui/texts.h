@@ -1,5 +1,6 @@
 // The texts of the windows' own boxes beyond the menu's commands (app/commands.h holds those):
-// the find box, the go-to box, the reading's progress, F5's question and the tips. UTF-8.
+// the find box, the go-to box, the reading's progress, F5's question, the tips and the records of
+// a game. UTF-8.
 #pragma once
 
 #include <string_view>
@@ -36,5 +37,20 @@ inline constexpr std::string_view wrappedDown =
 inline constexpr std::string_view wrappedUp = "Passed the start of the report; found from the end";
 inline constexpr std::string_view notFoundBefore = "Cannot find \"";
 inline constexpr std::string_view notFoundAfter = "\"";
+
+// The records of a game: the window's title (then the game's number), and what it says of a log
+// that shows no lines of the game, or not all of them.
+inline constexpr std::string_view recordsCaption = "Records of game ";
+inline constexpr std::string_view logEndedBefore = "The log ended before this game.";
+inline constexpr std::string_view noEndRecord =
+    "No end record closes this game: the log ends here.";
+inline constexpr std::string_view logChanged =
+    "The log has changed since it was read: F5 reads it again.";
+inline constexpr std::string_view notAFile = "Not a file: its lines cannot be read again.";
+inline constexpr std::string_view cutBefore = "Only the game's first ";
+inline constexpr std::string_view cutAfter = " lines are shown.";
+// F12 where it has no game to show.
+inline constexpr std::string_view noGameHere = "No game of the report here";
+inline constexpr std::string_view noRecords = "No records: this text was not read from logs";
 
 } // namespace ruk::ui::texts
