@@ -228,5 +228,5 @@ window_checks=$(grep -a "^ruk.exe: " "$log/window.txt" | sed "s/^ruk.exe: //; s/
 echo "windows: the zip's texts have CR LF; under wine: $summary;" \
     "ruk-report.exe: $report_checks checks passed;" \
     "ruk.exe: $window_checks (screenshots: build/windows/tests/win32/ruk-window.png," \
-    "ruk-window-marks.png, ruk-window-high-contrast.png, ruk-window-scale-2.png and" \
-    "ruk-window-followed.png)"
+    "ruk-window-marks.png, ruk-window-records.png, ruk-window-high-contrast.png," \
+    "ruk-window-scale-2.png and ruk-window-followed.png)"

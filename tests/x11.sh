@@ -239,3 +239,55 @@ endless_log_stopped() {
     ruk_pid=
     exec 7<&-
 }
+
+# is_active WINDOW: succeeds once WINDOW is the active window (up to ten seconds).
+is_active() {
+    for _ in $(seq 100); do
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# records_of_a_game WINDOW SAVE SHOT [unchecked]: in WINDOW, which shows the report of
+# match42_CK.log, match42_NK.log and match42_replay_NK.log of $work, as a person would: Ctrl+G
+# to game 3, the caret down to the replay log's line and onto its boxed move, NK; F12 shows the
+# window "Records of game 3" beside it, in front (unless "unchecked": wine's activation of a
+# window it shows does not reach the window manager), and a screenshot of the screen goes to
+# SHOT; Ctrl+C copies the record selected there, which is the replay log's line behind that
+# move, and Escape closes the window; the text area's menu (the Menu key) shows it again from its
+# last item, "Records of game 3", and Escape closes it again. Ctrl+End and Ctrl+V paste the
+# record at the report's end, which `SAVE NAME` saves as $work/NAME.txt; Ctrl+Z takes it back.
+# Checks with `check`.
+records_of_a_game() {
+    local window=$1 save=$2 shot=$3 active=${4:-checked} box records
+    # The replay log's turn record of game 3's fourth move: its line 43.
+    local record
+    record=$(sed -n 43p "$work/match42_replay_NK.log" | tr -d '\r')
+    keys "$window" ctrl+g
+    box=$(wait_for_window "Go to game")
+    [ -n "$box" ] && keys "$box" ctrl+a 3 Return
+    wait_until_only "$window" Ruk
+    keys "$window" Down Down Down Down Home Right Right Right F12
+    records=$(wait_for_window "Records of game 3")
+    check "F12 on a boxed move shows the window Records of game 3" test -n "$records"
+    [ -n "$records" ] || return
+    if [ "$active" = checked ]; then
+        check "  in front, with the keyboard" is_active "$records"
+    fi
+    check "  the screenshot shows it beside the report's marks" screenshot_showing "$shot" "#C00000"
+    keys "$records" ctrl+c Escape
+    check "  Escape closes it" wait_until_gone "Records of game 3"
+    keys "$window" Menu
+    check "the text area's menu opens" wait_for_popup_menu 10
+    keys "$window" Up Return
+    records=$(wait_for_window "Records of game 3")
+    check "  and its last item shows the records of game 3 again" test -n "$records"
+    [ -n "$records" ] && keys "$records" Escape
+    check "  Escape closes them" wait_until_gone "Records of game 3"
+    keys "$window" ctrl+End ctrl+v
+    "$save" records-pasted
+    check "Ctrl+C copied the record behind the move" \
+        is "$(tail -n 1 "$work/records-pasted.txt" | tr -d '\r')" "$record"
+    keys "$window" ctrl+z
+}

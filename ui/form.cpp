@@ -74,6 +74,8 @@ Editor& setUpTesto(Editor& editor, const TestoFont& font) {
     editor.SetScrollWidth(1);
     editor.SetScrollWidthTracking(true);
     editor.SetReadOnly(false);
+    // The window's own context menu (Form::contextMenu) in place of the editor's.
+    editor.UsePopUp(PopUp::Never);
     // Tips in a style of their own, so that their colours can be set (and read back).
     editor.CallTipUseStyle(0);
     editor.SetModEventMask(followedEdits);
@@ -353,6 +355,9 @@ void Form::perform(Command command) {
         break;
     case Command::reload:
         reload();
+        break;
+    case Command::showRecords:
+        showRecords();
         break;
     }
 }
@@ -904,6 +909,103 @@ std::string Form::caretStatus() {
         return {};
     }
     return statusText(sourceAt(editor_.CurrentPos()), marks_.marks());
+}
+
+void Form::showRecords() {
+    const Position caret = editor_.CurrentPos();
+    const PlaceSource source = sourceAt(caret);
+    const std::size_t game = source.place.game;
+    if (game == 0) {
+        tell(caret, std::string(texts::noGameHere));
+        return;
+    }
+    const ReportSources* sources = places_.sources();
+    // A game that an edit broke is still the report's game: its records, with no marks.
+    const GameSources* records = source.game != nullptr ? source.game : places_.game(game);
+    if (sources == nullptr || records == nullptr) {
+        tell(caret, std::string(texts::noRecords));
+        return;
+    }
+    RecordsMarks shown;
+    if (source.game != nullptr && !source.edited) {
+        shown.selected = shownRecord(*records, source.byte);
+    }
+    if (source.place.inGame()) {
+        // The boxes of the block's move lines that are still the report's own.
+        const ReportMarks& marks = marks_.marks();
+        const TestoLines lines(editor_);
+        const std::size_t deal = marks.blocks().block(source.place.block).line;
+        for (std::size_t log = 0; log < records->logs.size(); ++log) {
+            const std::size_t line = deal + 2 + log;
+            if (line >= lines.count()) {
+                break;
+            }
+            const ReportMarks::Line marked = marks.line(lines, line);
+            if (marked.kind != ReportMarks::LineKind::move || marked.differences.changed.empty() ||
+                places_.placeAt(marks, line, 0).moved) {
+                continue;
+            }
+            // A move line is ASCII: its bytes are the report's, however the text is shown.
+            if (isReportsLine(*records, 2 + log, lines.line(line))) {
+                addBoxedRecords(*records, log, marked.differences.changed, shown.boxed);
+            }
+        }
+    }
+    std::vector<std::string> paths;
+    for (std::size_t log = 0; log < sources->logs(); ++log) {
+        paths.push_back(sources->log(log).path());
+    }
+    face_.showRecords(recordsText(*records, paths, shown));
+}
+
+std::vector<MenuItem> Form::contextMenu() {
+    const bool writable = !editor_.ReadOnly();
+    const bool selected = !editor_.SelectionEmpty();
+    std::vector<MenuItem> items = {
+        {EditItem::undo, std::string(texts::undo), writable && editor_.CanUndo()},
+        {EditItem::redo, std::string(texts::redo), writable && editor_.CanRedo()},
+        {EditItem::cut, std::string(texts::cut), writable && selected, true},
+        {EditItem::copy, std::string(texts::copy), selected},
+        {EditItem::paste, std::string(texts::paste), writable && editor_.CanPaste()},
+        {EditItem::erase, std::string(texts::erase), writable && selected},
+        {EditItem::selectAll, std::string(texts::selectAll), true, true},
+    };
+    const auto line = static_cast<std::size_t>(editor_.LineFromPosition(editor_.CurrentPos()));
+    if (const std::size_t game = places_.placeAt(marks_.marks(), line, 0).game;
+        game != 0 && !reading_) {
+        items.push_back({EditItem::records,
+                         std::string(texts::recordsCaption) + std::to_string(game), true, true});
+    }
+    return items;
+}
+
+void Form::chosen(EditItem item) {
+    switch (item) {
+    case EditItem::undo:
+        editor_.Undo();
+        break;
+    case EditItem::redo:
+        editor_.Redo();
+        break;
+    case EditItem::cut:
+        editor_.Cut();
+        break;
+    case EditItem::copy:
+        editor_.Copy();
+        break;
+    case EditItem::paste:
+        editor_.Paste();
+        break;
+    case EditItem::erase:
+        editor_.Clear();
+        break;
+    case EditItem::selectAll:
+        editor_.SelectAll();
+        break;
+    case EditItem::records:
+        perform(Command::showRecords);
+        break;
+    }
 }
 
 void Form::setColours(const SystemColours& colours) {

@@ -11,6 +11,7 @@
 #include "ui/find_text.h"
 #include "ui/following.h"
 #include "ui/keys.h"
+#include "ui/records_text.h"
 #include "ui/report_places.h"
 #include "ui/scintilla.h"
 #include "ui/system_colours.h"
@@ -82,6 +83,10 @@ public:
     // calls Form::find with what it holds, and Escape closes it, leaving the text found
     // selected in the report.
     virtual void openFind(const Search& search) = 0;
+    // Shows the window "Records of game N" with `records` (its title records.title), made on the
+    // first call: owned by the window and not modal, like the find box, one for the window; a
+    // later call shows the new records in it and brings it to the front.
+    virtual void showRecords(RecordsText records) = 0;
     // A tip saying `text` (UTF-8) has just been shown in the text area: for screen readers.
     virtual void tipShown(const std::string& text) { static_cast<void>(text); }
 
@@ -95,6 +100,16 @@ public:
     // Has the window call Form::timeUp once, `delay` from now, in place of any call it was asked
     // for before.
     virtual void wakeAfter(std::chrono::milliseconds delay) = 0;
+};
+
+// An item of the text area's context menu: Scintilla's editing items, then the records of the game
+// at the caret.
+enum class EditItem { undo, redo, cut, copy, paste, erase, selectAll, records };
+struct MenuItem {
+    EditItem item = EditItem::undo;
+    std::string caption; // UTF-8, as shown
+    bool enabled = true;
+    bool separatorBefore = false;
 };
 
 // The font of the text area: a family and a size in points.
@@ -135,6 +150,19 @@ public:
     // games", and that it went round when it did; "No disagreeing games" when there is none),
     // placed where it covers none of the game's move lines.
     void goToDisagreement(bool forward);
+    // F12 and the text area's menu: the window "Records of game N" for the report's game at the
+    // caret (Face::showRecords), the record behind the byte at the caret selected, the records
+    // behind the moves that the report boxes marked: those of the game's lines that are still the
+    // report's after the person's edits. Outside every game, or in a text not read from logs, a
+    // tip says so. Reads the game's lines again, a few KB of each log.
+    void showRecords();
+    // The text area's context menu, for the caret as it is (a right click has put it where it
+    // clicked, unless in the selection): Scintilla's editing items (Undo, Redo, Cut, Copy, Paste,
+    // Delete, Select All, each enabled as Scintilla enables it) and, in a game, "Records of game
+    // N". Reads nothing.
+    std::vector<MenuItem> contextMenu();
+    // What the person chose of it.
+    void chosen(EditItem item);
     // F5: reads the logs of the last Open, drop or command line again, as Open would, and keeps
     // the caret on the same game and line (on the same line, outside every game); first asks
     // whether to drop the edits, when the text was edited since it was shown. Then says in the

@@ -9,7 +9,7 @@
 
 namespace ruk::ui {
 
-enum class Key { f3, f5, f8, f10, letterF, letterG };
+enum class Key { f3, f5, f8, f10, f12, letterF, letterG };
 
 enum class Command {
     nextDisagreement,     // the deal line of the next game whose logs disagree
@@ -20,6 +20,7 @@ enum class Command {
     findPrevious,         // and up it
     goToGame,             // asks for a game's number and goes to its deal line
     reload,               // reads the logs of the last Open again
+    showRecords,          // the window "Records of game N" for the game at the caret
 };
 
 // A caption of the menu with its first letter as its access key, marked as both toolkits mark
@@ -49,6 +50,7 @@ inline constexpr std::array keyBindings{
     KeyBinding{Key::f3, true, false, false, Command::findPrevious},
     KeyBinding{Key::letterG, false, true, false, Command::goToGame},
     KeyBinding{Key::f5, false, false, false, Command::reload},
+    KeyBinding{Key::f12, false, false, false, Command::showRecords},
 };
 
 } // namespace ruk::ui

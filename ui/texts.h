@@ -41,6 +41,8 @@ inline constexpr std::string_view notFoundAfter = "\"";
 // The records of a game: the window's title (then the game's number), and what it says of a log
 // that shows no lines of the game, or not all of them.
 inline constexpr std::string_view recordsCaption = "Records of game ";
+inline constexpr std::string_view recordsName =
+    "Records"; // its text area, as screen readers say it
 inline constexpr std::string_view logEndedBefore = "The log ended before this game.";
 inline constexpr std::string_view noEndRecord =
     "No end record closes this game: the log ends here.";
@@ -49,6 +51,15 @@ inline constexpr std::string_view logChanged =
 inline constexpr std::string_view notAFile = "Not a file: its lines cannot be read again.";
 inline constexpr std::string_view cutBefore = "Only the game's first ";
 inline constexpr std::string_view cutAfter = " lines are shown.";
+// The text area's context menu: the editor's own items (as Scintilla names them), then the records.
+inline constexpr std::string_view undo = "Undo";
+inline constexpr std::string_view redo = "Redo";
+inline constexpr std::string_view cut = "Cut";
+inline constexpr std::string_view copy = "Copy";
+inline constexpr std::string_view paste = "Paste";
+inline constexpr std::string_view erase = "Delete";
+inline constexpr std::string_view selectAll = "Select All";
+
 // F12 where it has no game to show.
 inline constexpr std::string_view noGameHere = "No game of the report here";
 inline constexpr std::string_view noRecords = "No records: this text was not read from logs";

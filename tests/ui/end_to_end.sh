@@ -2,8 +2,9 @@
 # The real window `ruk` on a private X display with a window manager, driven by keyboard and mouse
 # as a person would: --help and --version with no display; File > Open with the two example logs typed into the dialog, File > Save as
 # with a name typed without extension, a typed missing log, and Quit; then `ruk LOG...` with three
-# logs whose games disagree. Leaves a screenshot of the window with the report in it, and one of
-# the marked report (SCREENSHOT with "-marks" before ".png").
+# logs whose games disagree, and the records of one of its games. Leaves a screenshot of the
+# window with the report in it, and one of the marked report (SCREENSHOT with "-marks" before
+# ".png").
 # Usage: end_to_end.sh PATH/TO/ruk SCREENSHOT.png
 set -u
 exe=$1
@@ -149,6 +150,9 @@ save_as() {
     wait_for_file "$work/$1.txt"
 }
 marked_report="$here/../golden/match42_with_replay.txt"
+# F12: the records of game 3 beside the report. Leaves a screenshot, "-records" before ".png".
+records_shot=${shot%.png}-records.png
+records_of_a_game "$window" save_as "$records_shot"
 # Ctrl+G, game 3: the caret at the start of its deal line (line 13), where a letter lands.
 keys "$window" ctrl+g
 box=$(wait_for_window "Go to game")
@@ -252,5 +256,6 @@ ruk_pid=
 echo "screenshot: $shot"
 echo "screenshot of the marks: $marks_shot"
 echo "screenshot of six logs: $six_shot"
+echo "screenshot of the records of a game: $records_shot"
 echo "screenshot at a scale of 2: $scale_shot"
 summary window

@@ -9,12 +9,14 @@
 #include "ui/qt/find_dialog.h"
 #include "ui/qt/form1.h"
 #include "ui/qt/logs_dialog.h"
+#include "ui/qt/records_dialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDropEvent>
@@ -28,6 +30,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1234,6 +1237,158 @@ private slots:
         std::string edited = readBytes(golden_);
         edited.replace(edited.find("CK"), 2, "X");
         QCOMPARE(form->outputBytes(), edited);
+    }
+
+    // F12: the window "Records of game N", owned by the window and not modal, with each log's
+    // lines of the game under its full path, their numbers in the margin, the record behind the
+    // boxed move at the caret selected and boxed, in view; read-only, Ctrl+C copies, Ctrl+F finds.
+    // F12 on another game shows that game in the same window, the context menu too; Escape closes
+    // it. Leaves a screenshot.
+    void f12ShowsTheRecordsOfTheGameAtTheCaret() {
+        auto form = makeForm(QStringList{ck_, nk_, replay_});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->FileOpen->trigger();
+        ruk::ui::Editor& e = editor(*form);
+        QCOMPARE(box(*form, 4), QStringLiteral("4-5")); // game 1's replay line, its fifth move
+        e.GotoPos(e.PositionFromLine(4) + 4);
+        QTest::keyClick(form->Testo, Qt::Key_F12);
+        QTRY_VERIFY(form->recordsDialog != nullptr && form->recordsDialog->isVisible());
+        ruk::RecordsDialog* dialog = form->recordsDialog;
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Records of game 1"));
+        QCOMPARE(dialog->parentWidget(), form.get());
+        QVERIFY(!dialog->isModal());
+        QTRY_VERIFY(dialog->text->hasFocus());
+        ruk::ui::Editor& records = dialog->view().editor();
+        QVERIFY(records.ReadOnly());
+
+        // Each log's heading, its full path, then its lines of game 1 as the log has them, their
+        // numbers beside them.
+        const auto logLines = [](const QString& path) {
+            std::vector<std::string> lines;
+            std::istringstream log(readBytes(path));
+            for (std::string line; std::getline(log, line);) {
+                lines.push_back(line.substr(0, line.find('\r')));
+            }
+            return lines;
+        };
+        const ruk::ui::RecordsText& shownText = dialog->view().shown();
+        Scintilla::Line line = 0;
+        for (const QString& log : {ck_, nk_, replay_}) {
+            if (line > 0) {
+                QCOMPARE(records.GetLine(line++), std::string("\r\n"));
+            }
+            QCOMPARE(ruk::ui::lineText(records, static_cast<std::size_t>(line)), log.toStdString());
+            QCOMPARE(records.StyleAt(records.PositionFromLine(line)),
+                     ruk::ui::RecordsView::headingStyle);
+            ++line;
+            const std::vector<std::string> lines = logLines(log);
+            for (std::size_t number = 1;; ++number, ++line) {
+                QCOMPARE(records.MarginGetText(line), std::to_string(number));
+                QCOMPARE(ruk::ui::lineText(records, static_cast<std::size_t>(line)),
+                         lines.at(number - 1));
+                if (lines[number - 1].find(":GE") != std::string::npos) {
+                    break; // game 1's end record
+                }
+            }
+            ++line;
+        }
+        QCOMPARE(static_cast<std::size_t>(line), shownText.lines.size());
+
+        // The record selected: the replay log's turn record of the boxed move, the only one boxed.
+        const Scintilla::Line selected = records.LineFromPosition(records.SelectionStart());
+        QCOMPARE(static_cast<std::size_t>(selected), shownText.selected);
+        const ruk::ui::PlaceSource source = form->form().sourceAt(e.PositionFromLine(4) + 4);
+        const ruk::RecordLine& behind = source.game->record(source.byte.record);
+        QCOMPARE(QString::fromStdString(records.GetSelText()), shown(behind.text));
+        QCOMPARE(records.MarginGetText(selected), std::to_string(behind.number));
+        QCOMPARE(behind.code, std::string_view("U"));
+        std::vector<Scintilla::Line> boxed;
+        for (Scintilla::Line l = 0; l < records.LineCount(); ++l) {
+            if (records.IndicatorValueAt(ruk::ui::RecordsView::boxIndicator,
+                                         records.PositionFromLine(l)) != 0) {
+                boxed.push_back(l);
+            }
+        }
+        QCOMPARE(boxed, std::vector<Scintilla::Line>{selected});
+        QVERIFY(selected >= records.FirstVisibleLine() &&
+                selected < records.FirstVisibleLine() + records.LinesOnScreen());
+
+        // Read-only, and Ctrl+C copies the selection.
+        QTest::keyClicks(dialog->text, "x");
+        QCOMPARE(QString::fromStdString(records.GetSelText()), shown(behind.text));
+        QTest::keyClick(dialog->text, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), shown(behind.text));
+        // Ctrl+F: the records' own find box, with the selection to look for; Return finds the end
+        // record after it, the text's last line; F3 the first, round from the end, with a tip.
+        QTest::keyClick(dialog->text, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(dialog->findDialog != nullptr && dialog->findDialog->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), dialog->findDialog);
+        QVERIFY(form->findDialog == nullptr);
+        QCOMPARE(dialog->findDialog->text->text(), shown(behind.text));
+        dialog->findDialog->text->setText(QStringLiteral(":GE"));
+        QTest::keyClick(dialog->findDialog->text, Qt::Key_Return);
+        QCOMPARE(records.LineFromPosition(records.SelectionStart()), records.LineCount() - 1);
+        QTest::keyClick(dialog->findDialog, Qt::Key_Escape);
+        QTRY_VERIFY(dialog->text->hasFocus());
+        QTest::keyClick(dialog->text, Qt::Key_F3);
+        QVERIFY(records.LineFromPosition(records.SelectionStart()) < selected);
+        QVERIFY(records.CallTipActive());                // round from the end
+        QCOMPARE(e.LineFromPosition(e.CurrentPos()), 4); // the report's caret has not moved
+
+        // F12 on game 3, its boxed NK: the same window, with that game.
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow());
+        QCOMPARE(box(*form, 16), QStringLiteral("3-5"));
+        e.GotoPos(e.PositionFromLine(16) + 3);
+        QTest::keyClick(form->Testo, Qt::Key_F12);
+        QTRY_COMPARE(dialog->windowTitle(), QStringLiteral("Records of game 3"));
+        QCOMPARE(form->recordsDialog, dialog);
+        QCOMPARE(form->findChildren<ruk::RecordsDialog*>().size(), 1);
+        const ruk::ui::PlaceSource nk = form->form().sourceAt(e.CurrentPos());
+        QCOMPARE(nk.game->record(nk.byte.record).code, std::string_view("NK"));
+        QCOMPARE(QString::fromStdString(records.GetSelText()),
+                 shown(nk.game->record(nk.byte.record).text));
+        QVERIFY(records.IndicatorValueAt(ruk::ui::RecordsView::boxIndicator,
+                                         records.SelectionStart()) != 0);
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        // The screenshot: the window, the caret on the boxed move, and the records beside it.
+        const QImage window = form->grab().toImage();
+        const QImage shownRecords = dialog->grab().toImage();
+        QImage shot(window.width() + shownRecords.width(),
+                    std::max(window.height(), shownRecords.height()), QImage::Format_RGB32);
+        shot.fill(Qt::darkGray);
+        QPainter painter(&shot);
+        painter.drawImage(0, 0, window);
+        painter.drawImage(window.width(), 0, shownRecords);
+        painter.end();
+        QVERIFY(shot.save(QStringLiteral(RUK_RECORDS_SCREENSHOT)));
+        qInfo("screenshot of the records of a game: %s", RUK_RECORDS_SCREENSHOT);
+
+        // Escape closes it.
+        QTest::keyClick(dialog->text, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->isVisible());
+
+        // The text area's menu: the editor's items, then the records of the game at the caret.
+        e.GotoPos(e.PositionFromLine(8));
+        QStringList captions;
+        for (const ruk::ui::MenuItem& item : form->form().contextMenu()) {
+            captions << shown(item.caption);
+        }
+        QCOMPARE(captions, (QStringList{"Undo", "Redo", "Cut", "Copy", "Paste", "Delete",
+                                        "Select All", "Records of game 2"}));
+        form->form().chosen(ruk::ui::EditItem::records);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Records of game 2"));
+        dialog->close();
+        // Outside every game: no such item, and F12 says so in a tip.
+        form->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), form.get());
+        e.DocumentEnd();
+        QCOMPARE(form->form().contextMenu().size(), std::size_t{7});
+        QTest::keyClick(form->Testo, Qt::Key_F12);
+        QVERIFY(e.CallTipActive());
+        QVERIFY(!dialog->isVisible());
     }
 
     // Finding in place finds what the editor's own search finds: for every range of a few texts,

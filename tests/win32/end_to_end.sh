@@ -4,9 +4,9 @@
 # the dialog; File > Save as with a name typed without extension, whose bytes must be
 # ruk-report.exe's; a typed missing log, whose error box must name it; Quit, No on Escape and
 # Yes on Return. Then `ruk.exe LOG...` with a log that disagrees: the logs are opened at start,
-# and F8 and Shift+F8 move the caret between the disagreeing games. Leaves a screenshot of the
-# window with the report in it, and one of the marked report (SCREENSHOT with "-marks" before
-# ".png").
+# and F8 and Shift+F8 move the caret between the disagreeing games, and F12 shows a game's
+# records. Leaves a screenshot of the window with the report in it, and one of the marked report
+# (SCREENSHOT with "-marks" before ".png").
 #
 # Usage: end_to_end.sh WINE BUILD_DIR SCREENSHOT.png
 # Run by scripts/test-windows.sh, which provides the wine prefix (WINEPREFIX) and an X display
@@ -180,6 +180,17 @@ check "F8, F8, Shift+F8 put the caret on the second game's deal line" \
     wait_for_file "$work/after-f8.txt"
 sed '7s/^/X/' "$here/../golden/match42_with_replay.txt" >"$work/after-f8-expected.txt"
 check "  where the typed letter is" same "$work/after-f8.txt" "$work/after-f8-expected.txt"
+# F12: the records of game 3 beside the report. Leaves a screenshot, "-records" before ".png".
+save_as() {
+    menu 2
+    local dialog
+    dialog=$(wait_for_window "Save As" 30)
+    type_text "$dialog" "$1"
+    keys "$dialog" Return
+    wait_for_file "$work/$1.txt"
+}
+records_shot=${shot%.png}-records.png
+records_of_a_game "$window" save_as "$records_shot" unchecked
 menu 3
 box=$(wait_for_window Confirm 30)
 [ -n "$box" ] && keys "$box" Return
@@ -370,6 +381,7 @@ ruk_pid=
 echo "screenshot: $shot"
 echo "screenshot of the marks: $marks_shot"
 echo "screenshot of six logs: $six_shot"
+echo "screenshot of the records of a game: $records_shot"
 echo "screenshot in high contrast: $contrast_shot"
 echo "screenshot at 200 %: $scale_shot"
 echo "screenshot of the followed logs: $followed_shot"

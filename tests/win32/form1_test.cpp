@@ -14,6 +14,7 @@
 #include "ui/win32/form1.h"
 #include "ui/win32/message_boxes.h"
 #include "ui/win32/number_box.h"
+#include "ui/win32/records_window.h"
 #include "ui/win32/wide.h"
 
 #include <windows.h>
@@ -937,6 +938,128 @@ TEST_F(Form1Test, CtrlFFindsInTheReportAndF3FindsAgain) {
     std::string edited = report;
     edited.replace(report.find("KD"), 2, "X");
     EXPECT_EQ(form_->outputBytes(), edited);
+}
+
+// The clipboard's text, as a program that pastes it gets it.
+std::string clipboardText(HWND owner) {
+    std::string text;
+    if (OpenClipboard(owner)) {
+        if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+                text = narrow(wide);
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+    }
+    return text;
+}
+
+// F12: the window "Records of game N", owned by the window and not modal, each log's lines of the
+// game under its full path with their numbers in the margin, the record behind the boxed move at
+// the caret selected, boxed and in view; read-only; Ctrl+C copies it and Ctrl+F, F3 find in the
+// records with their own find box, not the report's. F12 on another game shows it in the same
+// window; Escape hides it; the text area's menu has the item too.
+TEST_F(Form1Test, F12ShowsTheRecordsOfTheGameAtTheCaret) {
+    logs_ = std::vector<std::string>{ck_, nk_, replay_};
+    pick(TForm1::FileOpen);
+    form_->show(SW_SHOW);
+    ASSERT_EQ(ruk::testing::box(form_->form(), 4), "4-5"); // game 1's replay line, fifth move
+    putCaret(editor(), 4, 4);
+    EXPECT_TRUE(press(VK_F12));
+    RecordsWindow* records = form_->recordsWindow();
+    ASSERT_NE(records, nullptr);
+    EXPECT_TRUE(IsWindowVisible(records->Handle));
+    EXPECT_EQ(windowText(records->Handle), L"Records of game 1");
+    EXPECT_EQ(GetWindow(records->Handle, GW_OWNER), form_->Handle);
+    EXPECT_TRUE(IsWindowEnabled(form_->Handle)) << "not modal";
+    EXPECT_TRUE(runMessagesUntil([&] { return GetFocus() == records->Text.handle(); }));
+
+    ui::Editor& text = records->view().editor();
+    EXPECT_TRUE(text.ReadOnly());
+    EXPECT_EQ(ui::lineText(text, 0), ck_);
+    EXPECT_EQ(text.StyleAt(0), ui::RecordsView::headingStyle);
+    const std::vector<std::string> ckLines = [&] {
+        std::vector<std::string> lines;
+        std::string all = readFile(ck_);
+        for (std::size_t at = 0; at < all.size();) {
+            const std::size_t end = all.find('\n', at);
+            lines.push_back(all.substr(at, end - at - (all[end - 1] == '\r' ? 1 : 0)));
+            at = end + 1;
+        }
+        return lines;
+    }();
+    EXPECT_EQ(text.MarginGetText(1), "1");
+    EXPECT_EQ(ui::lineText(text, 1), ckLines[0]);
+
+    const ui::PlaceSource source = form_->form().sourceAt(editor().PositionFromLine(4) + 4);
+    ASSERT_NE(source.game, nullptr);
+    const RecordLine& behind = source.game->record(source.byte.record);
+    EXPECT_EQ(text.GetSelText(), behind.text);
+    const Scintilla::Line selected = text.LineFromPosition(text.SelectionStart());
+    EXPECT_EQ(text.MarginGetText(selected), std::to_string(behind.number));
+    for (Scintilla::Line line = 0; line < text.LineCount(); ++line) {
+        EXPECT_EQ(
+            text.IndicatorValueAt(ui::RecordsView::boxIndicator, text.PositionFromLine(line)) != 0,
+            line == selected)
+            << "line " << line << ": only the boxed move's record is boxed";
+    }
+    EXPECT_GE(selected, text.FirstVisibleLine());
+    EXPECT_LT(selected, text.FirstVisibleLine() + text.LinesOnScreen());
+
+    // Read-only; Ctrl+C copies the record.
+    SendMessageW(records->Text.handle(), WM_CHAR, L'x', 0);
+    EXPECT_EQ(text.GetSelText(), behind.text);
+    EXPECT_FALSE(press('C', false, true, records->Text.handle())) << "the editor's own key";
+    EXPECT_EQ(clipboardText(records->Handle), behind.text);
+
+    // Ctrl+F: the records' own find box, owned by them; Return finds the last end record, F3 in
+    // the records goes round to the first with a tip; the report is left as it was.
+    EXPECT_TRUE(press('F', false, true, records->Text.handle()));
+    const HWND box = findBoxOf(records->Handle);
+    ASSERT_NE(box, nullptr) << "no find box owned by the records";
+    EXPECT_EQ(findBoxOf(form_->Handle), nullptr);
+    const HWND field = GetDlgItem(box, edt1);
+    EXPECT_EQ(windowText(field), widen(behind.text));
+    SetWindowTextW(field, L":GE");
+    press(VK_RETURN, false, false, field);
+    EXPECT_EQ(text.LineFromPosition(text.SelectionStart()), text.LineCount() - 1);
+    press(VK_ESCAPE, false, false, field);
+    ASSERT_TRUE(runMessagesUntil([&] { return findBoxOf(records->Handle) == nullptr; }));
+    EXPECT_TRUE(IsWindowVisible(records->Handle)) << "Escape in the box closes only the box";
+    EXPECT_TRUE(press(VK_F3, false, false, records->Text.handle()));
+    EXPECT_LT(text.LineFromPosition(text.SelectionStart()), selected);
+    EXPECT_TRUE(text.CallTipActive());
+    EXPECT_EQ(caretLine(editor()), 4u);
+
+    // F12 on game 3's boxed NK: the same window, with that game.
+    ASSERT_EQ(ruk::testing::box(form_->form(), 16), "3-5");
+    putCaret(editor(), 16, 3);
+    EXPECT_TRUE(press(VK_F12));
+    EXPECT_EQ(form_->recordsWindow(), records);
+    EXPECT_EQ(windowText(records->Handle), L"Records of game 3");
+    const ui::PlaceSource nk = form_->form().sourceAt(editor().CurrentPos());
+    EXPECT_EQ(nk.game->record(nk.byte.record).code, "NK");
+    EXPECT_EQ(text.GetSelText(), nk.game->record(nk.byte.record).text);
+
+    // Escape hides it.
+    EXPECT_TRUE(press(VK_ESCAPE, false, false, records->Text.handle()));
+    EXPECT_FALSE(IsWindowVisible(records->Handle));
+
+    // The text area's menu: the editor's items, then the records of the game at the caret.
+    putCaret(editor(), 8, 0);
+    std::vector<std::string> captions;
+    for (const ui::MenuItem& item : form_->form().contextMenu()) {
+        captions.push_back(item.caption);
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"Undo", "Redo", "Cut", "Copy", "Paste", "Delete",
+                                                  "Select All", "Records of game 2"}));
+    form_->form().chosen(ui::EditItem::records);
+    EXPECT_TRUE(IsWindowVisible(records->Handle));
+    EXPECT_EQ(windowText(records->Handle), L"Records of game 2");
+    SendMessageW(records->Handle, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(records->Handle));
+    EXPECT_TRUE(IsWindow(records->Handle)) << "kept for the next F12";
 }
 
 struct GoTo {

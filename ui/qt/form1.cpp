@@ -4,8 +4,11 @@
 #include "app/program_options.h"
 #include "ui/layout.h"
 #include "ui/qt/find_dialog.h"
+#include "ui/qt/key_sequence.h"
 #include "ui/qt/logs_dialog.h"
+#include "ui/qt/palette.h"
 #include "ui/qt/reading_wait.h"
+#include "ui/qt/records_dialog.h"
 #include "ui/qt/testo_accessible.h"
 #include "ui/qt/testo_view.h"
 
@@ -85,35 +88,6 @@ QString text(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-QKeySequence keySequence(const ui::KeyBinding& binding) {
-    int key = 0;
-    switch (binding.key) {
-    case ui::Key::f3:
-        key = Qt::Key_F3;
-        break;
-    case ui::Key::f5:
-        key = Qt::Key_F5;
-        break;
-    case ui::Key::letterG:
-        key = Qt::Key_G;
-        break;
-    case ui::Key::f8:
-        key = Qt::Key_F8;
-        break;
-    case ui::Key::f10:
-        key = Qt::Key_F10;
-        break;
-    case ui::Key::letterF:
-        key = Qt::Key_F;
-        break;
-    }
-    Qt::KeyboardModifiers modifiers;
-    modifiers.setFlag(Qt::ShiftModifier, binding.shift);
-    modifiers.setFlag(Qt::ControlModifier, binding.control);
-    modifiers.setFlag(Qt::AltModifier, binding.alt);
-    return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)));
-}
-
 // Points `editor` at `testo`: the editor's calls, straight into it.
 ui::Editor& connected(ui::Editor& editor, const ScintillaEditBase& testo) {
     ui::connect(editor, testo.send(SCI_GETDIRECTSTATUSFUNCTION), testo.send(SCI_GETDIRECTPOINTER));
@@ -189,6 +163,7 @@ TForm1::TForm1(QWidget* parent)
             [this](Scintilla::NotificationData* notification) { form_->notified(*notification); });
     connect(Testo, &ScintillaEditBase::resized, this,
             [this] { form_->resized(Testo->viewport()->width()); });
+    testo_->showMenu = [this](const QPoint& place) { showContextMenu(place); };
 
     setUpKeys();
     setUpDialogs();
@@ -491,6 +466,37 @@ void TForm1::openFind(const ui::Search& search) {
     findDialog->showWith(search);
 }
 
+void TForm1::showRecords(ui::RecordsText records) {
+    if (recordsDialog == nullptr) {
+        recordsDialog =
+            new RecordsDialog(this, testoFont(), [this](const std::function<void()>& command) {
+                form_->run(command);
+            });
+    }
+    recordsDialog->showRecords(std::move(records));
+}
+
+void TForm1::showContextMenu(const QPoint& place) {
+    std::vector<ui::MenuItem> items;
+    form_->run([&] { items = form_->contextMenu(); });
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("TestoMenu"));
+    menu.setFont(font());
+    for (const ui::MenuItem& item : items) {
+        if (item.separatorBefore) {
+            menu.addSeparator();
+        }
+        QAction* action = menu.addAction(text(item.caption));
+        action->setEnabled(item.enabled);
+        action->setData(static_cast<int>(item.item));
+    }
+    // Once the menu has gone.
+    if (const QAction* picked = menu.exec(place)) {
+        const auto chosen = static_cast<ui::EditItem>(picked->data().toInt());
+        form_->run([&] { form_->chosen(chosen); });
+    }
+}
+
 bool TForm1::acceptsDrop(const QMimeData* data) const {
     if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
         return false;
@@ -538,21 +544,7 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 ui::SystemColours TForm1::systemColours() const {
-    const QPalette& palette = Testo->palette();
-    const auto colour = [&palette](QPalette::ColorRole role) {
-        const QColor c = palette.color(QPalette::Active, role);
-        return ui::rgb(c.red(), c.green(), c.blue());
-    };
-    ui::SystemColours colours;
-    colours.window = colour(QPalette::Base);
-    colours.windowText = colour(QPalette::Text);
-    colours.highlight = colour(QPalette::Highlight);
-    colours.highlightText = colour(QPalette::HighlightedText);
-    colours.face = colour(QPalette::Window);
-    colours.faceText = colour(QPalette::WindowText);
-    colours.tip = colour(QPalette::ToolTipBase);
-    colours.tipText = colour(QPalette::ToolTipText);
-    return colours;
+    return coloursOf(Testo->palette());
 }
 
 void TForm1::tipShown(const std::string& tip) {

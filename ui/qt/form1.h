@@ -27,6 +27,7 @@ namespace ruk {
 class FindDialog;
 class LogsDialog;
 class ReadingWait;
+class RecordsDialog;
 class TestoView;
 
 // Names the application ("ruk", for the desktop entry and the window class). Call once, right
@@ -53,7 +54,8 @@ public:
     // The components, named as the window's own design names them.
     ScintillaEditBase* Testo;
     LogsDialog* OpenDialog1;
-    FindDialog* findDialog = nullptr; // made on the first Ctrl+F
+    FindDialog* findDialog = nullptr;       // made on the first Ctrl+F
+    RecordsDialog* recordsDialog = nullptr; // made on the first F12
     QFileDialog* SaveDialog1;
     QMenuBar* MainMenu1;
     QMenu* FileMenu;
@@ -100,10 +102,14 @@ private:
     void endProgram() override;
     void openFileMenu() override;
     void openFind(const ui::Search& search) override;
+    void showRecords(ui::RecordsText records) override;
     void tipShown(const std::string& tip) override;
     void showStatus(std::string_view text) override;
     void watchLogs(const std::vector<std::string>& paths) override;
     void wakeAfter(std::chrono::milliseconds delay) override;
+
+    // Testo's context menu (ui::Form::contextMenu) at `place`.
+    void showContextMenu(const QPoint& place);
 
     // The colours of the palette, as the text area takes them.
     ui::SystemColours systemColours() const;

@@ -1,5 +1,6 @@
 #include "ui/qt/testo_view.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
@@ -65,6 +66,25 @@ void TestoView::paintEvent(QPaintEvent* event) {
             painter.drawText(QPoint(place.endMark, place.top + ascent), missing);
         }
     }
+}
+
+void TestoView::contextMenuEvent(QContextMenuEvent* event) {
+    // The editor's own puts the caret where the mouse is; its menu is off (ui/form.h).
+    ScintillaEditBase::contextMenuEvent(event);
+    if (!showMenu) {
+        return;
+    }
+    QPoint place = event->globalPos();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        // From the keyboard: under the caret.
+        const auto caret = send(SCI_GETCURRENTPOS);
+        const auto x = static_cast<int>(send(SCI_POINTXFROMPOSITION, 0, caret));
+        const auto y = static_cast<int>(send(SCI_POINTYFROMPOSITION, 0, caret));
+        const auto line = send(SCI_LINEFROMPOSITION, caret);
+        place =
+            viewport()->mapToGlobal(QPoint(x, y + static_cast<int>(send(SCI_TEXTHEIGHT, line))));
+    }
+    showMenu(place);
 }
 
 } // namespace ruk

@@ -35,13 +35,13 @@ UINT dpiOf(HWND window) {
     return dpi;
 }
 
-SIZE outerSizeFor(SIZE client, DWORD style, DWORD exStyle, UINT dpi) {
+SIZE outerSizeFor(SIZE client, DWORD style, DWORD exStyle, UINT dpi, bool menu) {
     static const auto adjustForDpi =
         user32Function<AdjustWindowRectExForDpiFn>("AdjustWindowRectExForDpi");
     RECT rect{0, 0, client.cx, client.cy};
-    if (adjustForDpi == nullptr || !adjustForDpi(&rect, style, TRUE, exStyle, dpi)) {
+    if (adjustForDpi == nullptr || !adjustForDpi(&rect, style, menu, exStyle, dpi)) {
         rect = RECT{0, 0, client.cx, client.cy};
-        AdjustWindowRectEx(&rect, style, TRUE, exStyle);
+        AdjustWindowRectEx(&rect, style, menu, exStyle);
     }
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }

@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
 namespace ruk::win32 {
 
 inline constexpr UINT baseDpi = 96;
@@ -17,8 +21,8 @@ inline int scaled(int pixels, UINT dpi) {
 // The DPI of the screen that `window` is on. Never fails: 96 when nothing better is known.
 UINT dpiOf(HWND window);
 
-// The outer size of a window of `style` and `exStyle`, with a menu bar of one line, whose client
-// area is `client` at `dpi`. Never fails.
-SIZE outerSizeFor(SIZE client, DWORD style, DWORD exStyle, UINT dpi);
+// The outer size of a window of `style` and `exStyle`, with a menu bar of one line (unless not
+// `menu`), whose client area is `client` at `dpi`. Never fails.
+SIZE outerSizeFor(SIZE client, DWORD style, DWORD exStyle, UINT dpi, bool menu = true);
 
 } // namespace ruk::win32

@@ -8,20 +8,18 @@
 #include "ui/win32/message_boxes.h"
 #include "ui/win32/number_box.h"
 #include "ui/win32/reading_wait.h"
+#include "ui/win32/records_window.h"
 #include "ui/win32/resources.h"
+#include "ui/win32/virtual_keys.h"
 #include "ui/win32/wide.h"
 
-#include <dlgs.h>
 #include <ole2.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
-
-#ifndef WM_DPICHANGED
-#define WM_DPICHANGED 0x02E0
-#endif
 
 namespace ruk::win32 {
 
@@ -77,25 +75,6 @@ void registerClass(HINSTANCE instance, WNDPROC procedure) {
     if (!RegisterClassExW(&windowClass)) {
         throwLastError("Cannot register the window class");
     }
-}
-
-// The key code of a key of ui/keys.h.
-WORD virtualKey(ui::Key key) {
-    switch (key) {
-    case ui::Key::f3:
-        return VK_F3;
-    case ui::Key::f5:
-        return VK_F5;
-    case ui::Key::f8:
-        return VK_F8;
-    case ui::Key::f10:
-        return VK_F10;
-    case ui::Key::letterF:
-        return 'F';
-    case ui::Key::letterG:
-        return 'G';
-    }
-    return 0;
 }
 
 } // namespace
@@ -175,8 +154,7 @@ std::unique_ptr<ui::Form> TForm1::makeForm(HINSTANCE instance) {
         }
         // The editor takes only dragged text; logs dragged over it go to the window instead.
         RevokeDragDrop(Testo.handle());
-        return std::make_unique<ui::Form>(static_cast<ui::Face&>(*this), editor_,
-                                          ui::TestoFont{"Courier New", 10});
+        return std::make_unique<ui::Form>(static_cast<ui::Face&>(*this), editor_, testoFont);
     } catch (...) {
         endProgramOnDestroy_ = false;
         DestroyWindow(Handle);
@@ -232,12 +210,7 @@ void TForm1::setUpKeys() {
         if (binding.command == ui::Command::openFileMenu) {
             continue;
         }
-        BYTE flags = FVIRTKEY;
-        flags |= binding.shift ? FSHIFT : 0;
-        flags |= binding.control ? FCONTROL : 0;
-        flags |= binding.alt ? FALT : 0;
-        keys.push_back(
-            ACCEL{flags, virtualKey(binding.key), static_cast<WORD>(firstKeyCommand + i)});
+        keys.push_back(acceleratorOf(binding, static_cast<WORD>(firstKeyCommand + i)));
     }
     accelerators_ = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
     if (accelerators_ == nullptr) {
@@ -328,11 +301,17 @@ void TForm1::show(int how) const {
 }
 
 bool TForm1::translateAccelerator(MSG& message) const {
+    if (records_ != nullptr && records_->holds(message.hwnd)) {
+        return records_->translateAccelerator(message); // the records' keys, not the window's
+    }
     return Handle != nullptr && TranslateAcceleratorW(Handle, accelerators_, &message) != 0;
 }
 
 bool TForm1::isDialogMessage(MSG& message) const {
-    return findDialog_ != nullptr && IsDialogMessageW(findDialog_, &message) != 0;
+    if (records_ != nullptr && records_->isDialogMessage(message)) {
+        return true;
+    }
+    return findBox_.handle() != nullptr && IsDialogMessageW(findBox_.handle(), &message) != 0;
 }
 
 void TForm1::FileOpenClick() {
@@ -376,28 +355,6 @@ void TForm1::setBusy(bool busy) {
     } else {
         SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     }
-}
-
-ui::SystemColours TForm1::systemColours() {
-    const auto colour = [](int index) {
-        const COLORREF c = GetSysColor(index);
-        return ui::rgb(GetRValue(c), GetGValue(c), GetBValue(c));
-    };
-    ui::SystemColours colours;
-    colours.window = colour(COLOR_WINDOW);
-    colours.windowText = colour(COLOR_WINDOWTEXT);
-    colours.highlight = colour(COLOR_HIGHLIGHT);
-    colours.highlightText = colour(COLOR_HIGHLIGHTTEXT);
-    colours.face = colour(COLOR_BTNFACE);
-    colours.faceText = colour(COLOR_BTNTEXT);
-    colours.tip = colour(COLOR_INFOBK);
-    colours.tipText = colour(COLOR_INFOTEXT);
-    HIGHCONTRASTW contrast{};
-    contrast.cbSize = sizeof contrast;
-    colours.highContrast =
-        SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
-        (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
-    return colours;
 }
 
 bool TForm1::waitFor(commands::Reading& reading) {
@@ -458,56 +415,60 @@ void TForm1::openFileMenu() {
 }
 
 void TForm1::openFind(const ui::Search& search) {
-    // The text as far as the box's buffer holds it, never cut inside a character; the box takes
-    // no NUL.
-    const std::wstring text = widen(search.text);
-    std::size_t length = std::min({text.size(), text.find(L'\0'), findText_.size() - 1});
-    if (length < text.size() && length > 0 && IS_HIGH_SURROGATE(text[length - 1])) {
-        --length;
+    findBox_.open(Handle, search);
+}
+
+void TForm1::showRecords(ui::RecordsText records) {
+    if (records_ == nullptr) {
+        records_ = std::make_unique<RecordsWindow>(
+            Handle, testoFont,
+            [this](const std::function<void()>& command) { form_->run(command); });
     }
-    std::copy_n(text.begin(), length, findText_.begin());
-    findText_[length] = L'\0';
-    if (findDialog_ != nullptr) {
-        // Open already: brought to the front with the text to look for, selected.
-        const HWND field = GetDlgItem(findDialog_, edt1);
-        SetWindowTextW(field, findText_.data());
-        SetActiveWindow(findDialog_);
-        SendMessageW(findDialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
-        SendMessageW(field, EM_SETSEL, 0, -1);
+    records_->showRecords(std::move(records));
+}
+
+void TForm1::showContextMenu(LPARAM place) {
+    std::vector<ui::MenuItem> items;
+    form_->run([&] { items = form_->contextMenu(); });
+    const HMENU menu = CreatePopupMenu();
+    if (menu == nullptr) {
         return;
     }
-    findReplace_ = FINDREPLACEW{};
-    findReplace_.lStructSize = sizeof findReplace_;
-    findReplace_.hwndOwner = Handle;
-    findReplace_.lpstrFindWhat = findText_.data();
-    findReplace_.wFindWhatLen = static_cast<WORD>(findText_.size() * sizeof(wchar_t));
-    // Text, match case, up or down; no whole words, which the search does not take.
-    findReplace_.Flags =
-        FR_HIDEWHOLEWORD | (search.down ? FR_DOWN : 0) | (search.matchCase ? FR_MATCHCASE : 0);
-    findDialog_ = FindTextW(&findReplace_);
-    if (findDialog_ == nullptr) {
-        throw std::runtime_error("Cannot open the find box");
+    for (const ui::MenuItem& item : items) {
+        if (item.separatorBefore) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        }
+        AppendMenuW(menu, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED),
+                    contextCommand + static_cast<UINT>(item.item), widen(item.caption).c_str());
+    }
+    POINT at{GET_X_LPARAM(place), GET_Y_LPARAM(place)};
+    if (at.x == -1 && at.y == -1) {
+        // From the keyboard: under the caret.
+        const Scintilla::Position caret = editor_.CurrentPos();
+        at.x = editor_.PointXFromPosition(caret);
+        at.y =
+            editor_.PointYFromPosition(caret) + editor_.TextHeight(editor_.LineFromPosition(caret));
+        ClientToScreen(Testo.handle(), &at);
+    }
+    const auto chosen = static_cast<UINT>(TrackPopupMenu(
+        menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, Handle, nullptr));
+    DestroyMenu(menu);
+    // Once the menu has gone.
+    if (chosen >= contextCommand) {
+        form_->run(
+            [this, chosen] { form_->chosen(static_cast<ui::EditItem>(chosen - contextCommand)); });
     }
 }
 
 void TForm1::findBoxSent(const FINDREPLACEW& find) {
-    if ((find.Flags & FR_DIALOGTERM) != 0) {
-        // Escape or Cancel: the keyboard back in Testo, where the text found stays selected.
-        findDialog_ = nullptr;
-        if (Testo.handle() != nullptr) {
+    form_->run([this, &find] {
+        if (const std::optional<ui::Search> search = findBox_.sent(find)) {
+            form_->find(*search);
+        } else if (findBox_.handle() == nullptr && Testo.handle() != nullptr) {
+            // Escape or Cancel: the keyboard back in Testo, where the text found stays selected.
             SetFocus(Testo.handle());
         }
-        return;
-    }
-    if ((find.Flags & FR_FINDNEXT) != 0) {
-        form_->run([this, &find] {
-            ui::Search search;
-            search.text = narrow(find.lpstrFindWhat);
-            search.matchCase = (find.Flags & FR_MATCHCASE) != 0;
-            search.down = (find.Flags & FR_DOWN) != 0;
-            form_->find(search);
-        });
-    }
+    });
 }
 
 LRESULT CALLBACK TForm1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -525,7 +486,7 @@ LRESULT CALLBACK TForm1::windowProcedure(HWND window, UINT message, WPARAM wPara
 }
 
 LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (findMessage_ != 0 && message == findMessage_) { // a registered message: no case below
+    if (message == FindBox::message()) { // a registered message: no case below
         if (form_ != nullptr) {
             findBoxSent(*reinterpret_cast<const FINDREPLACEW*>(lParam));
         }
@@ -564,6 +525,13 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     }
+    case WM_CONTEXTMENU:
+        // The editor's own menu is off (ui/form.h): the window's, for Testo.
+        if (form_ != nullptr && reinterpret_cast<HWND>(wParam) == Testo.handle()) {
+            showContextMenu(lParam);
+            return 0;
+        }
+        break;
     case WM_SYSCOLORCHANGE:
         // The system's colours changed (high contrast on or off, another scheme): the text
         // area follows, and Scintilla makes its own drawing anew.
@@ -637,7 +605,7 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         KillTimer(Handle, followTimer);
         SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
         Handle = nullptr;
-        findDialog_ = nullptr; // gone with its owner
+        findBox_.forget(); // gone with its owner
         if (endProgramOnDestroy_) {
             PostQuitMessage(0);
         }

@@ -5,6 +5,7 @@
 
 #include "ui/form.h"
 #include "ui/win32/file_dialogs.h"
+#include "ui/win32/find_box.h"
 #include "ui/win32/log_watch.h"
 #include "ui/win32/testo.h"
 
@@ -12,7 +13,6 @@
 
 #include <commdlg.h>
 
-#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -21,6 +21,7 @@
 namespace ruk::win32 {
 
 class ReadingWait;
+class RecordsWindow;
 
 // Where Testo goes in a client area of `client` pixels at `dpi`.
 RECT testoPlace(SIZE client, UINT dpi);
@@ -40,8 +41,6 @@ class TForm1 : private ui::Face {
     bool busy_ = false;
     HFONT font_ = nullptr; // "MS Sans Serif", 8 points
     HACCEL accelerators_ = nullptr;
-    // What Windows' find box sends its owner.
-    UINT findMessage_ = RegisterWindowMessageW(FINDMSGSTRINGW);
     // Set by the reading's thread once it is done (auto-reset).
     HANDLE readingDone_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     // The wait of the reading in progress, if any; the window closed meanwhile.
@@ -59,6 +58,10 @@ public:
     // The keys of ui/keys.h that the window itself takes are commands from this id on, in the
     // table's order.
     static constexpr UINT firstKeyCommand = 100;
+    // The items of Testo's context menu (ui::EditItem) are commands from this id on.
+    static constexpr UINT contextCommand = 200;
+    // Testo's font, the records' too.
+    static inline const ui::TestoFont testoFont{"Courier New", 10};
 
     // Makes the window, hidden: sized for the DPI of its screen and centred on it. Throws
     // std::system_error when Windows cannot make it, std::bad_alloc, Scintilla::Failure.
@@ -125,6 +128,8 @@ public:
     bool busy() const noexcept { return busy_; }
     // The box that shows how far the logs are read, while it shows (a second into a reading).
     HWND progressBox() const noexcept;
+    // The window "Records of game N", once F12 has made it; nullptr before.
+    RecordsWindow* recordsWindow() const noexcept { return records_.get(); }
 
 private:
     // ui::Face
@@ -138,15 +143,17 @@ private:
     void showStatus(std::string_view text) override;
     void watchLogs(const std::vector<std::string>& paths) override;
     void wakeAfter(std::chrono::milliseconds delay) override;
+    void showRecords(ui::RecordsText records) override;
 
     // The folders of the logs followed (made once the window is there).
     std::unique_ptr<LogWatch> logWatch_;
 
+    // Testo's context menu at `place` (screen coordinates, as WM_CONTEXTMENU has them; -1, -1
+    // from the keyboard).
+    void showContextMenu(LPARAM place);
     // What the find box sent: Find Next, or that it is closing.
     void findBoxSent(const FINDREPLACEW& find);
 
-    // The system's colours, as the text area takes them.
-    static ui::SystemColours systemColours();
     void setUpMenu();
     void setUpKeys();
     void setUpPrompts();
@@ -155,11 +162,8 @@ private:
     void layOut();
     void placeOnScreen();
 
-    // Windows' own find box (FindTextW), modeless, while it is open; what it reads and writes
-    // must outlive it.
-    HWND findDialog_ = nullptr;
-    FINDREPLACEW findReplace_{};
-    std::array<wchar_t, 1024> findText_{};
+    FindBox findBox_;
+    std::unique_ptr<RecordsWindow> records_;
 
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);

@@ -187,4 +187,26 @@ void TextArea::paintOverlay(HRGN region) {
     }
 }
 
+ui::SystemColours systemColours() {
+    const auto colour = [](int index) {
+        const COLORREF c = GetSysColor(index);
+        return ui::rgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    };
+    ui::SystemColours colours;
+    colours.window = colour(COLOR_WINDOW);
+    colours.windowText = colour(COLOR_WINDOWTEXT);
+    colours.highlight = colour(COLOR_HIGHLIGHT);
+    colours.highlightText = colour(COLOR_HIGHLIGHTTEXT);
+    colours.face = colour(COLOR_BTNFACE);
+    colours.faceText = colour(COLOR_BTNTEXT);
+    colours.tip = colour(COLOR_INFOBK);
+    colours.tipText = colour(COLOR_INFOTEXT);
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    colours.highContrast =
+        SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+        (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+    return colours;
+}
+
 } // namespace ruk::win32

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ui/scintilla.h"
+#include "ui/system_colours.h"
 #include "ui/testo_marks.h"
 
 #include <windows.h>
@@ -45,6 +46,9 @@ private:
     std::string fontFamily_;
     LONG fontHeight_ = 0;
 };
+
+// The system's colours, as the text areas take them.
+ui::SystemColours systemColours();
 
 // Registers Scintilla's window class for `instance`, once per program. Throws std::system_error.
 void registerEditorClass(HINSTANCE instance);
