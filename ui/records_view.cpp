@@ -35,12 +35,17 @@ RecordsView::RecordsView(Editor& editor, const TestoFont& font) : editor_(editor
     }
     // The line numbers against the text, a blank's width from it.
     editor_.SetMarginTypeN(numberMargin, MarginType::RText);
+    // Each line's number in the margin's style, with no style set line by line.
+    editor_.MarginSetStyleOffset(marginStyle);
     editor_.SetMarginLeft(editor_.TextWidth(defaultStyle, " "));
     editor_.IndicSetStyle(boxIndicator, IndicatorStyle::Box);
     editor_.IndicSetOutlineAlpha(boxIndicator, Alpha::Opaque);
     editor_.SetIndicatorCurrent(boxIndicator);
     editor_.SetIndicatorValue(1);
     editor_.CallTipUseStyle(0);
+    // Nothing follows its edits: no notification of them.
+    editor_.SetModEventMask(ModificationFlags::None);
+    editor_.SetCommandEvents(false);
     // Read-only: of Scintilla's own menu, Copy and Select All.
     editor_.SetReadOnly(true);
     setColours(SystemColours{});
@@ -63,28 +68,37 @@ void RecordsView::show(RecordsText text) {
     editor_.AppendText(static_cast<Position>(text_.text.size()), text_.text.data());
     editor_.EmptyUndoBuffer();
     editor_.SetSavePoint();
+    // The styles of the whole text in one call, then each record's number and box.
+    std::string styles(text_.text.size(), '\0');
+    for (std::size_t i = 0; i < text_.lines.size(); ++i) {
+        const RecordsText::Kind kind = text_.lines[i].kind;
+        if (kind == RecordsText::Kind::heading || kind == RecordsText::Kind::note) {
+            const auto l = static_cast<Line>(i);
+            const auto start = static_cast<std::size_t>(editor_.PositionFromLine(l));
+            const auto end = static_cast<std::size_t>(editor_.LineEndPosition(l));
+            std::fill(
+                styles.begin() + static_cast<std::ptrdiff_t>(start),
+                styles.begin() + static_cast<std::ptrdiff_t>(end),
+                static_cast<char>(kind == RecordsText::Kind::heading ? headingStyle : noteStyle));
+        }
+    }
+    editor_.StartStyling(0, 0);
+    editor_.SetStylingEx(static_cast<Position>(styles.size()), styles.data());
+    // The whole margin redrawn once: then no line's number asks for a redraw of its own (the
+    // editor drops those while it waits to paint), each a call to the system under wine.
+    editor_.MarkerSetBack(0, 0);
     editor_.SetIndicatorCurrent(boxIndicator);
     for (std::size_t i = 0; i < text_.lines.size(); ++i) {
         const RecordsText::Line& line = text_.lines[i];
+        if (line.kind != RecordsText::Kind::record) {
+            continue;
+        }
         const auto l = static_cast<Line>(i);
+        editor_.MarginSetText(l, text_.marginText(i).c_str());
         const Position start = editor_.PositionFromLine(l);
         const Position end = editor_.LineEndPosition(l);
-        switch (line.kind) {
-        case RecordsText::Kind::heading:
-        case RecordsText::Kind::note:
-            editor_.StartStyling(start, 0);
-            editor_.SetStyling(end - start,
-                               line.kind == RecordsText::Kind::heading ? headingStyle : noteStyle);
-            break;
-        case RecordsText::Kind::record:
-            editor_.MarginSetText(l, text_.marginText(i).c_str());
-            editor_.MarginSetStyle(l, marginStyle);
-            if (line.boxed && end > start) {
-                editor_.IndicatorFillRange(start, end - start);
-            }
-            break;
-        case RecordsText::Kind::blank:
-            break;
+        if (line.boxed && end > start) {
+            editor_.IndicatorFillRange(start, end - start);
         }
     }
     editor_.SetReadOnly(true);

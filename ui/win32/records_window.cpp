@@ -92,8 +92,12 @@ void RecordsWindow::showRecords(ui::RecordsText records) {
     ShowWindow(Handle, IsIconic(Handle) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(Handle);
     SetFocus(Text.handle());
-    // Once shown and sized: the selected record goes to the upper third of the lines in view.
+    // Once shown and sized: the selected record goes to the upper third of the lines in view. The
+    // text area is drawn once, when its text is all there.
+    SendMessageW(Text.handle(), WM_SETREDRAW, FALSE, 0);
     view_->show(std::move(records));
+    SendMessageW(Text.handle(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(Text.handle(), nullptr, FALSE);
 }
 
 void RecordsWindow::placeBesideOwner() {
