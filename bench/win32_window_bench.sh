@@ -14,8 +14,9 @@
 # 1,000,000-line logs as they grow, and the status line's cost of a caret move at 1,000,000 and
 # 10,000,000 report lines (goal: at most 2 ms), as bench/window_bench.sh does.
 #
-# Usage: bash bench/win32_window_bench.sh [RUNS] [following|caret]   ("following", "caret": that
-# part alone)
+# Usage: bash bench/win32_window_bench.sh [RUNS] [following|caret|records]   ("following",
+# "caret": that part alone; "records" instead: F12 on RUNS games of 1.6 GB of logs, as
+# bench/window_bench.sh)
 # Needs python3, mingw-w64, wine, Xvfb and openbox (scripts/deps.sh); builds the preset
 # "windows-release".
 set -euo pipefail
@@ -59,6 +60,10 @@ if [ "$part" = following ]; then
 fi
 if [ "$part" = caret ]; then
     print_caret_moves "$window_exe" "$wine"
+    exit 0
+fi
+if [ "$part" = records ]; then
+    print_records "ruk.exe under wine" "$window_exe" "$runs" "$wine"
     exit 0
 fi
 

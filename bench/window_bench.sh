@@ -18,9 +18,11 @@
 # the processor time of a caret move at 1,000,000 and 10,000,000 report lines, onto a move of
 # another game (its records read again), onto the next move of the same game and to the summary,
 # with the status line following the caret and without (goal: the status line at most 2 ms).
-# Usage: bash bench/window_bench.sh [RUNS] [following|caret]     (needs python3, xvfb-run,
-# dbus-run-session and at-spi2-core; builds the release preset). "following", "caret": that part
-# alone.
+# Usage: bash bench/window_bench.sh [RUNS] [following|caret|records]     (needs python3,
+# xvfb-run, dbus-run-session and at-spi2-core; builds the release preset). "following", "caret":
+# that part alone. "records" instead: F12 on RUNS games spread over the report of 1.6 GB of logs,
+# each from the key to the window "Records of game N" painted (goal: at most 50 ms), offscreen and
+# on an X display.
 # On two processors of their own: taskset -c 12,13 bash bench/window_bench.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +43,13 @@ if [ "$part" = following ]; then
 fi
 if [ "$part" = caret ]; then
     print_caret_moves "$window_exe"
+    exit 0
+fi
+if [ "$part" = records ]; then
+    # Offscreen, then on an X display of its own.
+    print_records "the Qt window, offscreen" "$window_exe" "$runs" env QT_QPA_PLATFORM=offscreen
+    print_records "the Qt window on an X display (Xvfb)" "$window_exe" "$runs" \
+        xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb
     exit 0
 fi
 

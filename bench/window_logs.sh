@@ -112,3 +112,28 @@ print_caret_moves() {
             "$text_within_most" "$text_summary"
     done
 }
+
+# print_records WINDOW WINDOW_BENCH COUNT [RUNNER...]: F12 in a window (WINDOW names it) on
+# 1.6 GB of logs (the set "big" of bench/records_bench.sh, 8 logs of 200 MB, made once in
+# bench/data/big): the logs opened, then F12 on COUNT games spread over the report
+# (ruk-window-bench --records, run by RUNNER, e.g. wine), and what it printed, in words.
+print_records() {
+    local window=$1 exe=$2 count=$3 dir=bench/data/big games lines first wall most cpu cpu_most
+    local timed
+    shift 3
+    if [ ! -f "$dir/done" ]; then
+        echo "generating $dir ..."
+        python3 bench/gen_logs.py --out "$dir" --files 8 --total-mb 1600 --seed 5 >/dev/null
+        touch "$dir/done"
+    fi
+    local big=("$(pwd)/$dir"/*.log)
+    cat "${big[@]}" >/dev/null
+    read -r games lines first wall most cpu cpu_most timed \
+        < <("$@" "$exe" --records "$count" "${big[@]}" 2>/dev/null | tr -d '\r')
+    echo "F12 on 1.6 GB of logs ($games games, $lines report lines), $window:"
+    printf '  on %s games from the first to the last: %.1f ms median, at most %.1f ms, from the' \
+        "$timed" "$wall" "$most"
+    printf ' key to the records painted (goal: at most 50 ms);\n    processor time %.1f ms' "$cpu"
+    printf ' median, at most %.1f ms; the first F12, which makes the window, %.1f ms\n' \
+        "$cpu_most" "$first"
+}

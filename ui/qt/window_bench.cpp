@@ -26,11 +26,15 @@
 //
 // ruk-window-bench --caret MOVES LOG...: what the status line costs a caret move, on the logs'
 // report opened (ui/bench_timing.h: printCaretMoves).
+// ruk-window-bench --records COUNT LOG...: F12 on COUNT games spread over the report
+// (ui/records_bench.h): recordsOfGames.
 #include "app/commands.h"
 #include "report/blocks.h"
 #include "ui/bench_timing.h"
 #include "ui/follow_bench.h"
 #include "ui/qt/form1.h"
+#include "ui/qt/records_dialog.h"
+#include "ui/records_bench.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -268,20 +272,44 @@ int following(ruk::TForm1& form, const std::vector<std::string>& logs, double fo
     return 0;
 }
 
+// The logs opened, marked; then F12 on `count` games spread over the report, each until the
+// records are painted; prints ui/records_bench.h's line.
+int recordsOfGames(ruk::TForm1& form, int count) {
+    form.FileOpen->trigger();
+    form.Testo->viewport()->repaint();
+    QApplication::processEvents();
+    const ruk::ui::bench::RecordsFigures figures = ruk::ui::bench::timeRecords(
+        form.form(), count,
+        // What F12's action runs (a key sent to Testo would not reach the window's shortcuts).
+        [&] { form.form().run([&] { form.form().perform(ruk::ui::Command::showRecords); }); },
+        [&] {
+            if (form.recordsDialog != nullptr) {
+                form.recordsDialog->text->viewport()->repaint();
+            }
+        },
+        [] { QApplication::processEvents(); });
+    return ruk::ui::bench::printRecords(
+        form.form(), figures,
+        form.recordsDialog != nullptr ? form.recordsDialog->windowTitle().toStdString() : "");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const bool counted = argc >= 2 && (std::string_view(argv[1]) == "--follow" ||
-                                       std::string_view(argv[1]) == "--caret");
+                                       std::string_view(argv[1]) == "--caret" ||
+                                       std::string_view(argv[1]) == "--records");
     if (argc < (counted ? 4 : 3)) {
         std::fputs("usage: ruk-window-bench RUNS|--screen-reader|--no-screen-reader LOG...\n"
                    "       ruk-window-bench --follow SECONDS LOG...\n"
-                   "       ruk-window-bench --caret MOVES LOG...\n",
+                   "       ruk-window-bench --caret MOVES LOG...\n"
+                   "       ruk-window-bench --records COUNT LOG...\n",
                    stderr);
         return 2;
     }
     const std::string_view mode = argv[1];
     const bool follow = mode == "--follow";
+    const bool records = mode == "--records";
     const bool screenReader = mode == "--screen-reader";
     const bool atTenMillion = screenReader || mode == "--no-screen-reader";
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -327,6 +355,9 @@ int main(int argc, char** argv) {
                 QApplication::processEvents();
             });
         return 0;
+    }
+    if (records) {
+        return recordsOfGames(form, std::max(2, std::atoi(argv[2])));
     }
     const ruk::ui::bench::Memory noReport = ruk::ui::bench::memory();
 

@@ -21,12 +21,18 @@
 //
 // ruk-win32-window-bench --caret MOVES LOG...: what the status line costs a caret move, on the
 // logs' report opened (ui/bench_timing.h: printCaretMoves).
+// ruk-win32-window-bench --records COUNT LOG...: F12 on COUNT games spread over the report
+// (ui/records_bench.h), each until the records are painted; prints the line that the Qt
+// window's benchmark prints for it.
 #include "app/commands.h"
 #include "report/blocks.h"
 #include "report/report.h"
 #include "ui/bench_timing.h"
 #include "ui/follow_bench.h"
+#include "ui/records_bench.h"
 #include "ui/win32/form1.h"
+#include "ui/win32/records_window.h"
+#include "ui/win32/wide.h"
 
 #include <windows.h>
 
@@ -135,22 +141,54 @@ int following(ruk::win32::TForm1& form, const std::vector<std::string>& logs, do
     return 0;
 }
 
+int recordsOfGames(ruk::win32::TForm1& form, int count) {
+    SendMessageW(form.Handle, WM_COMMAND, MAKEWPARAM(ruk::win32::TForm1::FileOpen, 0), 0);
+    paintNow(form);
+    pump();
+    const HWND testo = form.Testo.handle();
+    const ruk::ui::bench::RecordsFigures figures = ruk::ui::bench::timeRecords(
+        form.form(), count,
+        [&] {
+            // As the message loop hands the key on.
+            MSG message{testo, WM_KEYDOWN, VK_F12, 1, GetTickCount(), {}};
+            if (!form.translateAccelerator(message)) {
+                std::fputs("ruk-win32-window-bench: F12 not taken\n", stderr);
+            }
+        },
+        [&] {
+            if (const ruk::win32::RecordsWindow* records = form.recordsWindow()) {
+                RedrawWindow(records->Handle, nullptr, nullptr,
+                             RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+            }
+        },
+        [] { pump(); });
+    std::string title;
+    if (const ruk::win32::RecordsWindow* records = form.recordsWindow()) {
+        wchar_t text[64] = {};
+        GetWindowTextW(records->Handle, text, 64);
+        title = ruk::win32::narrow(text);
+    }
+    return ruk::ui::bench::printRecords(form.form(), figures, title);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const bool follow = argc >= 2 && std::string_view(argv[1]) == "--follow";
     const bool caret = argc >= 2 && std::string_view(argv[1]) == "--caret";
-    if (argc < (follow || caret ? 4 : 3)) {
+    const bool records = argc >= 2 && std::string_view(argv[1]) == "--records";
+    if (argc < (follow || caret || records ? 4 : 3)) {
         std::fputs("usage: ruk-win32-window-bench RUNS LOG...\n"
                    "       ruk-win32-window-bench --follow SECONDS LOG...\n"
-                   "       ruk-win32-window-bench --caret MOVES LOG...\n",
+                   "       ruk-win32-window-bench --caret MOVES LOG...\n"
+                   "       ruk-win32-window-bench --records COUNT LOG...\n",
                    stderr);
         return 2;
     }
     const int runs = std::max(1, std::atoi(argv[1]));
     // Full paths, as the dialog gives them: a log's role is read from its path.
     std::vector<std::string> logs;
-    for (int i = follow || caret ? 3 : 2; i < argc; ++i) {
+    for (int i = follow || caret || records ? 3 : 2; i < argc; ++i) {
         char full[MAX_PATH * 4];
         const DWORD n = GetFullPathNameA(argv[i], sizeof full, full, nullptr);
         logs.emplace_back(n > 0 && n < sizeof full ? std::string(full, n) : std::string(argv[i]));
@@ -185,6 +223,9 @@ int main(int argc, char** argv) {
                 pump();
             });
         return 0;
+    }
+    if (records) {
+        return recordsOfGames(form, std::max(2, std::atoi(argv[2])));
     }
     const ruk::ui::bench::Memory noReport = ruk::ui::bench::memory();
 
