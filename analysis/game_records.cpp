@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace ruk {
 
@@ -28,10 +29,6 @@ public:
 
     // One line of the game.
     void line(std::string_view text, std::uint64_t colonBits) {
-        if (ended_) {
-            afterEnd_ = true; // a game's end record is its last line
-            return;
-        }
         if (out_.lines.size() >= maxLines_) {
             full_ = true;
             return;
@@ -45,7 +42,6 @@ public:
     bool ended() const noexcept { return ended_; }
     // It has as many lines as it may keep, and there were more.
     bool full() const noexcept { return full_; }
-    bool linesAfterEnd() const noexcept { return afterEnd_; }
 
 private:
     // What each record did, into its line.
@@ -99,36 +95,148 @@ private:
     Store scratch_;                   // what the records write, which is not kept
     std::array<std::size_t, 8> last_; // by cell: the line that wrote it last
     bool ended_ = false;
-    bool afterEnd_ = false;
     bool full_ = false;
+};
+
+// Reads the lines of the group of games that holds game `game`: the lines of that game into `out`
+// (GameReader), within `limit`; those of the games before and after it passed over by the same
+// record rules, each game's end found, its move line checked and whether it had a turn record
+// compared with what the run kept, so that the whole group is known to be as the run read it.
+class GroupReader {
+public:
+    GroupReader(GameRecords& out, const LogStarts& log, const GameGroup& group, std::size_t game,
+                RecordsLimit limit)
+        : out_(out), log_(log), group_(group), game_(game), limit_(limit), at_(group.first) {
+        scratch_.moveTable.beginColumn(0);
+        if (at_ == game_) {
+            begins(group.offset);
+        }
+    }
+
+    // One line, whose line end ends at byte `end` of the log.
+    void line(std::string_view text, std::uint64_t colonBits, std::uint64_t end) {
+        ++lines_;
+        lineEnd_ = end;
+        if (at_ != game_) {
+            readRecord(scratch_, splitRecord(text, colonBits), Passed(*this));
+            return;
+        }
+        if (end - gameStart_ > limit_.bytes) {
+            cut_ = true; // it does not end within the limit
+            return;
+        }
+        gameReader_->line(text, colonBits);
+        if (gameReader_->full()) {
+            cut_ = true;
+        } else if (gameReader_->ended()) {
+            gameDone(out_.moveLine, out_.moves > 0);
+        }
+    }
+
+    // Whether the limit stopped the reading of the game wanted.
+    bool cut() const noexcept { return cut_; }
+
+    // The log has ended after the group's bytes, `read` of them read: whether the group is as the
+    // run read it.
+    bool same(std::uint64_t read) {
+        const std::size_t last = group_.first + group_.games - 1;
+        const bool unclosed = last == log_.closedGames();
+        if (unclosed && at_ == last) { // the log's last part, which no end record closes
+            if (at_ == game_) {
+                gameDone(out_.moveLine, out_.moves > 0);
+            } else {
+                gameDone(scratch_.moveLine, !scratch_.firstMovePending);
+            }
+        }
+        return at_ == last + 1 && turnsSame_ && check_ == group_.check &&
+               lines_ == group_.endLine - group_.line &&
+               (unclosed || read == group_.endOffset - group_.offset);
+    }
+
+private:
+    // Tells the reader where each game passed over ends.
+    class Passed : public NothingTold {
+    public:
+        explicit Passed(GroupReader& reader) noexcept : reader_(reader) {}
+        void gameEnd() { reader_.passedEnd(); }
+
+    private:
+        GroupReader& reader_;
+    };
+
+    void passedEnd() {
+        gameDone(scratch_.moveLine, !scratch_.firstMovePending);
+        if (at_ == game_) {
+            begins(lineEnd_); // on the line after this one
+        }
+    }
+
+    // Game at_ has ended, with the move line `moveLine`, having had a turn record when `hadTurn`.
+    void gameDone(std::string_view moveLine, bool hadTurn) {
+        if (at_ > group_.first + group_.games - 1) {
+            turnsSame_ = false; // an end record the run did not find
+            return;
+        }
+        turnsSame_ = turnsSame_ && hadTurn == log_.hadTurn(at_);
+        check_ = groupCheck(check_, moveLineCheck(moveLine));
+        ++at_;
+    }
+
+    // The game wanted begins, on the line after the lines read so far, at byte `offset`.
+    void begins(std::uint64_t offset) {
+        gameStart_ = offset;
+        gameReader_.emplace(out_, group_.line + lines_, limit_.lines);
+    }
+
+    GameRecords& out_;
+    const LogStarts& log_;
+    const GameGroup& group_;
+    std::size_t game_;
+    RecordsLimit limit_;
+    std::size_t at_; // the game the next line belongs to
+    std::optional<GameReader> gameReader_;
+    Store scratch_; // what the records of the games passed over write, which is not kept
+    std::uint64_t lines_ = 0;
+    std::uint64_t gameStart_ = 0;
+    std::uint64_t lineEnd_ = 0; // of the line being read
+    std::uint32_t check_ = groupCheckStart;
+    bool turnsSame_ = true;
+    bool cut_ = false;
 };
 
 // Feeds `wanted` bytes of the log from `offset` on through `lines` to `reader`, as far as the end
 // of the log, a byte 26 at the start of a line or the reader's limit; then the last line, if it had
-// no line end, unless more bytes follow (`more`) or the reader is full. Returns the bytes read.
+// no line end, unless more bytes follow (`more`) or the reader is cut. Returns the bytes read.
 std::uint64_t feedFrom(platform::InputFile& file, LineSplitter& lines, std::uint64_t offset,
-                       std::uint64_t wanted, bool more, GameReader& reader) {
-    const auto onLine = [&reader](std::string_view text, std::uint64_t colonBits) {
-        reader.line(text, colonBits);
+                       std::uint64_t wanted, bool more, GroupReader& reader) {
+    std::uint64_t got = 0;
+    const char* chunk = nullptr;
+    const auto onLine = [&](std::string_view text, std::uint64_t colonBits, const char* next) {
+        // Every line but the last one ends at a LF of the chunk being fed.
+        const std::uint64_t end = next != nullptr
+                                      ? offset + got + static_cast<std::uint64_t>(next - chunk)
+                                      : offset + got;
+        reader.line(text, colonBits, end);
     };
     file.seek(offset);
-    // A game's bytes in one read, when they fit in the run's read buffer.
+    // A group's bytes in one read, when they fit in the run's read buffer.
     const auto size = static_cast<std::size_t>(
         std::clamp<std::uint64_t>(wanted, 1, static_cast<std::uint64_t>(readBufferSize)));
     const auto buffer = std::make_unique_for_overwrite<char[]>(size);
-    std::uint64_t got = 0;
     while (got < wanted) {
         const std::size_t n = file.read(
             buffer.get(), static_cast<std::size_t>(std::min<std::uint64_t>(size, wanted - got)));
         if (n == 0) {
             break;
         }
+        chunk = buffer.get();
+        const bool goOn = lines.feed(std::string_view(buffer.get(), n), onLine);
         got += n;
-        if (!lines.feed(std::string_view(buffer.get(), n), onLine) || reader.full()) {
+        if (!goOn || reader.cut()) {
             break;
         }
     }
-    if (!more && !reader.full()) {
+    if (!more && !reader.cut()) {
         lines.finish(onLine);
     }
     return got;
@@ -147,28 +255,21 @@ GameRecords readGameRecords(const LogStarts& log, std::size_t game, RecordsLimit
         out.state = GameRecords::State::changed;
         return out;
     }
-    const bool closed = game < log.closedGames();
-    const GameStart start = log.game(game);
-    const GameStart next = closed ? log.game(game + 1) : GameStart(log.size(), log.lines() + 1);
-
+    const GameGroup group = log.group(game);
     LineSplitter lines;
-    GameReader reader(out, start.line(), limit.lines);
-    const std::uint64_t bytes = next.offset() - start.offset();
-    const bool more = bytes > limit.bytes;
+    GroupReader reader(out, log, group, game, limit);
+    const std::uint64_t bytes = group.endOffset - group.offset;
+    // A group of several games is short: read whole, so that all of it is checked.
+    const bool more = group.games == 1 && bytes > limit.bytes;
     const std::uint64_t got =
-        feedFrom(file, lines, start.offset(), std::min(bytes, limit.bytes), more, reader);
+        feedFrom(file, lines, group.offset, more ? limit.bytes : bytes, more, reader);
     file.close();
-    out.cut = more || reader.full();
+    out.cut = more || reader.cut();
     if (out.cut) {
         return out; // what the rest of its lines did is not known
     }
-
     // What the run found, found again: else the log changed since.
-    const bool same = (closed ? got == bytes && reader.ended() : !reader.ended()) &&
-                      !reader.linesAfterEnd() && out.lines.size() == next.line() - start.line() &&
-                      (out.moves > 0) == start.hadTurn() &&
-                      moveLineCheck(out.moveLine) == start.check();
-    if (!same) {
+    if (!reader.same(got)) {
         out = GameRecords{};
         out.state = GameRecords::State::changed;
     }

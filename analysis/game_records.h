@@ -1,4 +1,4 @@
-// One game of a log read again, from where the run found that it begins (analysis/game_starts.h):
+// One game of a log read again, from where the run found that its group begins (game_starts.h):
 // its lines as the reading sees them, and what each of them did, by the reading's own line rules
 // (LineSplitter) and record rules (readRecord), told as they are applied.
 #pragma once
@@ -87,13 +87,13 @@ struct RecordsLimit {
     std::uint64_t lines = ~std::uint64_t{0};
 };
 
-// Reads again game `game` (<= log.closedGames(): see LogStarts::game; kept, and so is the next
-// one when `game` is a closed game) of the log that `log` describes, which the run read to its end.
-// Reads the game's bytes only (the part after the last end record: to the end of the log), within
-// `limit` (then `cut`). The log must still have the size and the time of its last write that the
-// run saw, and the game's lines must end where the run found them ending, with its end record, and
-// make the same move line; otherwise the state is `changed`. Throws FileError (naming log.path():
-// the log cannot be opened or read now), std::bad_alloc.
+// Reads again game `game` (<= log.closedGames(): see LogStarts; kept) of the log that `log`
+// describes, which the run read to its end. Reads the bytes of the game's group only (see
+// LogStarts::group: a few tens of KB at most, or the game alone), the game's lines within `limit`
+// (then `cut`). The log must still have the size and the time of its last write that the run saw,
+// and the group's lines must end where the run found them ending, each game with its end record,
+// and make the same move lines; otherwise the state is `changed`. Throws FileError (naming
+// log.path(): the log cannot be opened or read now), std::bad_alloc.
 GameRecords readGameRecords(const LogStarts& log, std::size_t game, RecordsLimit limit = {});
 
 } // namespace ruk

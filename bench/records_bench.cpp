@@ -53,13 +53,15 @@ int main(int argc, char** argv) {
     }
 
     std::size_t games = 0;
+    std::size_t kept = 0;
     for (const ruk::LogStarts& log : starts.logs) {
         games += log.closedGames() + 1;
+        kept += log.keptBytes();
     }
     std::printf("read %zu logs keeping where their %zu games begin in %.0f ms: %zu bytes of "
-                "starts, %zu a game\n",
-                logs.size(), games, reading, games * sizeof(ruk::GameStart),
-                sizeof(ruk::GameStart));
+                "starts, %.2f a game\n",
+                logs.size(), games, reading, kept,
+                games > 0 ? static_cast<double>(kept) / static_cast<double>(games) : 0.0);
     const ruk::ReportSources sources(std::move(starts));
     for (const std::size_t game : {std::size_t{1}, sources.games() / 2, sources.games()}) {
         std::vector<double> times;

@@ -168,7 +168,7 @@ void ReportSources::findFirstPlayer(GameSources& sources) const {
         first.record = closing.records.lines[line];
         return;
     }
-    if (!closing.read() || starts_.logs[last].game(sources.game - 1).hadTurn()) {
+    if (!closing.read() || starts_.logs[last].hadTurn(sources.game - 1)) {
         first.how = FirstPlayerSource::How::unknown; // or past the lines read of it
         return;
     }
@@ -187,7 +187,7 @@ void ReportSources::findFirstPlayer(GameSources& sources) const {
         } else {
             --row;
         }
-    } while (!starts_.logs[log].game(row).hadTurn());
+    } while (!starts_.logs[log].hadTurn(row));
     const LogGame decider = logGame(row + 1, log, shownLimit);
     const std::size_t deciding =
         decider.read() ? decidingLine(decider.records.lines) : RecordAt::none;

@@ -1,8 +1,8 @@
 // What each byte of a report came from: the record of its logs behind every move of a move line,
 // every card of a deal line and every first player. Found by reading a game's records again from
-// where the run found each log's games beginning (a run given ReadControl::starts), a few KB a log,
-// so it costs the same for a game anywhere in the logs. No GUI toolkit here: the windows and
-// ruk-report share it.
+// where the run found its group of games beginning in each log (a run given ReadControl::starts),
+// a few tens of KB a log, so it costs the same for a game anywhere in the logs. No GUI toolkit
+// here: the windows and ruk-report share it.
 //
 // Where the report's bytes come from (the rules of the run and the report, seen from the report):
 //   - move k of log f's move line in game N: the k-th turn record of game N in log f;
@@ -139,9 +139,10 @@ public:
     // most of the log.
     static constexpr RecordsLimit shownLimit{std::uint64_t{16} << 20, 100000};
 
-    // Log `log`'s part of game `game` (from 1), its lines read again within `limit`: a few KB of
-    // the log. The starts of games `game` and `game` + 1 must have been kept. An error reading it
-    // is kept in it. Throws std::bad_alloc only.
+    // Log `log`'s part of game `game` (from 1), its lines read again within `limit`: a few tens
+    // of KB of the log at most (its group of games, LogStarts::group). Game `game` - 1 of the log
+    // must be kept (LogStarts::kept). An error reading it is kept in it. Throws std::bad_alloc
+    // only.
     LogGame logGame(std::size_t game, std::size_t log, RecordsLimit limit = {}) const;
     // Every log's part of game `game` (1 to games()) and the sources of its block: reads the game
     // of each log again within shownLimit, and at most one earlier game more (when its first

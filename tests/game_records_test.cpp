@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,67 @@ TEST(GameRecords, ALimitCutsAGameShort) {
         EXPECT_EQ(records.lines.size(), c.lines) << c.limit.bytes << " bytes, " << c.limit.lines;
         EXPECT_EQ(records.cut, c.cut) << c.limit.bytes << " bytes, " << c.limit.lines;
     }
+}
+
+// A log of many groups of games (short games, long ones, a last part with no end record): every
+// game read again is its own lines, numbered as the log has them, and makes the report's move line;
+// a game of the log changed in place, its size and time of last write kept, changes its group.
+TEST(GameRecords, EveryGameOfManyGroups) {
+    std::string log;
+    for (int game = 0; game < 300; ++game) {
+        log += "1:X:GC:" + std::to_string(game % 10) + "S;upCardView\n";
+        for (int move = 0; move < game % 7; ++move) {
+            log += move % 2 == 0 ? "2:X:PM:" + std::to_string(move) + ";colorCardView\n"
+                                 : "3:X:RP:\n"s;
+        }
+        if (game % 97 == 5) {
+            log += "4:X:RM:" + longData + "\n"; // a long game, a group by itself
+        }
+        log += game % 3 == 0 ? "5:X:GE:\n" : "5:X:GM:\r\n";
+    }
+    log += "6:X:PP:\n7:X:GC:2S;targetCardView";
+    testing::TempDir dir;
+    const std::string path = dir.write("x_CK.log", log);
+    Store store;
+    RunStarts starts;
+    ReadControl control;
+    control.starts = &starts;
+    readLogs(store, {path}, &control);
+    const LogStarts& kept = starts.logs[0];
+    ASSERT_EQ(kept.closedGames(), 300u);
+    EXPECT_GT(kept.group(kept.closedGames()).first, 200u) << "groups of many games";
+
+    const std::vector<std::string> lines = reference::linesOf(log);
+    std::uint64_t next = 1;
+    for (std::size_t game = 0; game <= kept.closedGames(); ++game) {
+        const GameRecords records = readGameRecords(kept, game);
+        ASSERT_EQ(records.state, GameRecords::State::read) << "game " << game;
+        ASSERT_FALSE(records.lines.empty());
+        for (const RecordLine& line : records.lines) {
+            ASSERT_EQ(line.number, next++) << "game " << game;
+            EXPECT_EQ(line.text, lines[line.number - 1]);
+        }
+        EXPECT_EQ(records.lines.back().did == RecordLine::Did::gameEnd, game < kept.closedGames());
+        EXPECT_EQ(records.moves > 0, kept.hadTurn(game));
+        if (game < kept.closedGames()) {
+            EXPECT_EQ(records.moveLine, store.moveTable.cell(game, 0)) << "game " << game;
+        }
+    }
+    EXPECT_EQ(next, lines.size() + 1);
+
+    // One move of game 20's group changed: the group (and only it) is no longer as the run read it.
+    const auto time = std::filesystem::last_write_time(path);
+    std::string changed = log;
+    const std::size_t at = changed.find("2:X:PM:2;colorCardView", kept.group(20).offset);
+    ASSERT_LT(at, kept.group(20).endOffset);
+    changed.replace(at, 22, "2:X:PM:2;colorCardVieX"); // a move of another code
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << changed;
+    std::filesystem::last_write_time(path, time);
+    const GameGroup group = kept.group(20);
+    for (const std::size_t game : {group.first, std::size_t{20}, group.first + group.games - 1}) {
+        EXPECT_EQ(readGameRecords(kept, game).state, GameRecords::State::changed) << game;
+    }
+    EXPECT_EQ(readGameRecords(kept, group.first + group.games).state, GameRecords::State::read);
 }
 
 TEST(GameRecords, APipeOrADeviceCannotBeReadAgain) {

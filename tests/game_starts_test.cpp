@@ -1,6 +1,7 @@
-// Where each game of a log begins, as the reading keeps it: the same however the bytes are cut and
-// whichever way the bytes are marked, as a plain walk over the lines finds it, and the same when
-// the logs are read side by side as when they are read one after the other.
+// Where the groups of games of a log begin, as the reading keeps them: the same however the bytes
+// are cut and whichever way the bytes are marked, where a plain walk over the lines finds their
+// games beginning, and the same when the logs are read side by side as when they are read one
+// after the other.
 #include "analysis/game_starts.h"
 #include "analysis/log_file.h"
 #include "analysis/log_reader.h"
@@ -21,7 +22,7 @@
 namespace ruk {
 namespace {
 
-// What a LogStarts holds, to compare.
+// Where each game begins, as a plain walk over the lines finds it.
 struct Starts {
     struct Game {
         std::uint64_t offset;
@@ -35,14 +36,81 @@ struct Starts {
     bool operator==(const Starts&) const = default;
 };
 
-Starts startsOf(const LogStarts& log) {
-    Starts starts;
-    for (std::size_t g = 0; g <= log.closedGames(); ++g) {
-        const GameStart game = log.game(g);
-        starts.games.push_back({game.offset(), game.line(), game.hadTurn(), game.check()});
+// What a LogStarts holds, to compare: its groups one after the other, and each game's bit.
+struct Kept {
+    struct Group {
+        std::size_t first;
+        std::size_t games;
+        std::uint64_t offset;
+        std::uint64_t line;
+        std::uint64_t endOffset;
+        std::uint64_t endLine;
+        std::uint32_t check;
+        bool operator==(const Group&) const = default;
+    };
+    std::vector<Group> groups;
+    std::vector<bool> turns;
+    std::uint64_t lines = 0;
+    bool operator==(const Kept&) const = default;
+};
+
+Kept keptOf(const LogStarts& log) {
+    Kept kept;
+    for (std::size_t g = 0; g <= log.closedGames();) {
+        const GameGroup group = log.group(g);
+        EXPECT_EQ(group.first, g);
+        kept.groups.push_back({group.first, group.games, group.offset, group.line, group.endOffset,
+                               group.endLine, group.check});
+        if (group.games == 0) {
+            ADD_FAILURE() << "an empty group at game " << g;
+            break;
+        }
+        g += group.games;
+        for (std::size_t in = group.first; in < g; ++in) {
+            EXPECT_EQ(log.group(in).first, group.first) << "game " << in;
+        }
     }
-    starts.lines = log.lines();
-    return starts;
+    for (std::size_t g = 0; g <= log.closedGames(); ++g) {
+        kept.turns.push_back(log.hadTurn(g));
+    }
+    kept.lines = log.lines();
+    return kept;
+}
+
+// Whether what a log of `size` bytes kept says where its games begin as `plain` finds them: each
+// group begins where its first game does and ends where the game after it begins, its check is
+// that of its games' move lines, and it is short (at most groupGames games and, unless it is one
+// game alone, each under groupBytes).
+void expectSays(const Kept& kept, const Starts& plain, std::uint64_t size) {
+    ASSERT_FALSE(kept.groups.empty());
+    ASSERT_EQ(kept.turns.size(), plain.games.size());
+    EXPECT_EQ(kept.lines, plain.lines);
+    std::size_t next = 0;
+    for (const Kept::Group& group : kept.groups) {
+        EXPECT_EQ(group.first, next);
+        next = group.first + group.games;
+        ASSERT_LE(next, plain.games.size());
+        const Starts::Game& first = plain.games[group.first];
+        const bool last = next == plain.games.size();
+        EXPECT_EQ(group.offset, first.offset) << "game " << group.first;
+        EXPECT_EQ(group.line, first.line) << "game " << group.first;
+        EXPECT_EQ(group.endOffset, last ? size : plain.games[next].offset) << group.first;
+        EXPECT_EQ(group.endLine, last ? plain.lines + 1 : plain.games[next].line) << group.first;
+        std::uint32_t check = groupCheckStart;
+        for (std::size_t g = group.first; g < next; ++g) {
+            check = groupCheck(check, plain.games[g].check);
+            const std::uint64_t end = g + 1 < plain.games.size() ? plain.games[g + 1].offset : size;
+            if (group.games > 1) {
+                EXPECT_LT(end - plain.games[g].offset, LogStarts::groupBytes) << "game " << g;
+            }
+        }
+        EXPECT_EQ(group.check, check) << "game " << group.first;
+        EXPECT_LE(group.games, LogStarts::groupGames);
+    }
+    EXPECT_EQ(next, plain.games.size());
+    for (std::size_t g = 0; g < plain.games.size(); ++g) {
+        EXPECT_EQ(kept.turns[g], plain.games[g].hadTurn) << "game " << g;
+    }
 }
 
 // The starts found plainly: the lines by the rules, one at a time (the n-th line ends at the
@@ -77,10 +145,11 @@ Starts plainly(std::string_view bytes) {
 
 // The starts that LogReader keeps for `bytes`, fed in one piece or in pieces of 1 to 13 bytes,
 // each a buffer of its own.
-Starts kept(std::string_view bytes, bool whole, std::mt19937& random) {
+Kept kept(std::string_view bytes, bool whole, std::mt19937& random) {
     Store store;
     LogStarts starts;
     LogReader reader(store, "/logs/x_CK.log", &starts);
+    starts.opened(true, bytes.size(), 0);
     std::string_view rest = bytes;
     while (!rest.empty()) {
         const std::size_t n =
@@ -95,7 +164,7 @@ Starts kept(std::string_view bytes, bool whole, std::mt19937& random) {
     reader.finish();
     EXPECT_TRUE(starts.complete());
     EXPECT_EQ(starts.closedGames(), static_cast<std::size_t>(store.gameCount));
-    return startsOf(starts);
+    return keptOf(starts);
 }
 
 // A log of the records of record_lines.h in a random order, many of them ends, with every kind of
@@ -131,6 +200,14 @@ std::string randomLog(std::mt19937& random) {
     return log;
 }
 
+std::string many(const std::string& lines, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += lines;
+    }
+    return out;
+}
+
 using GameStarts = testing::OnEveryPath;
 
 TEST_P(GameStarts, WhereEachGameBeginsHoweverTheBytesAreCut) {
@@ -142,26 +219,30 @@ TEST_P(GameStarts, WhereEachGameBeginsHoweverTheBytesAreCut) {
         "1:X:TF:NK:\n2:X:GE:\n\x1a"
         "3:X:GE:\n",
         "1:X:PM:q;upCardView\x1a:GE\n2:X:G\rE:\n\n",
+        many("1:X:PP:\n2:X:GC:5C;colorCardView\n3:X:GE:\n", 300),
+        many("1:X:GE:\n", 200) + many("1:X:PM:q;upCardView\n", 20000) + many("2:X:GM:\n", 70),
     };
     std::mt19937 random(7);
     for (const std::string& log : fixed) {
-        EXPECT_EQ(kept(log, true, random), plainly(log)) << log;
-        EXPECT_EQ(kept(log, false, random), plainly(log)) << log << ", in pieces";
+        const Starts expected = plainly(log);
+        expectSays(kept(log, true, random), expected, log.size());
+        expectSays(kept(log, false, random), expected, log.size());
     }
     for (int seed = 0; seed < 6; ++seed) {
         std::mt19937 logs(seed);
         const std::string log = randomLog(logs);
         const Starts expected = plainly(log);
         EXPECT_GT(expected.games.size(), 20u);
-        EXPECT_EQ(kept(log, true, random), expected) << "seed " << seed;
-        EXPECT_EQ(kept(log, false, random), expected) << "seed " << seed << ", in pieces";
+        const Kept whole = kept(log, true, random);
+        expectSays(whole, expected, log.size());
+        EXPECT_EQ(kept(log, false, random), whole) << "seed " << seed << ", in pieces";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, GameStarts, ::testing::ValuesIn(testing::pathsHere()),
                          testing::pathName);
 
-// Keeping only some games' starts keeps those as keeping every one does, and counts every game.
+// Keeping only some games keeps those, each a group by itself, and counts every game.
 TEST(GameStarts, OnlySomeKept) {
     std::mt19937 random(3);
     const std::string log = randomLog(random);
@@ -171,6 +252,7 @@ TEST(GameStarts, OnlySomeKept) {
         LogStarts starts;
         starts.keepOnly(first, 2);
         LogReader reader(store, "/logs/x_CK.log", &starts);
+        starts.opened(true, log.size(), 0);
         reader.feed(log);
         reader.finish();
         EXPECT_EQ(starts.closedGames(), every.games.size() - 1);
@@ -178,10 +260,15 @@ TEST(GameStarts, OnlySomeKept) {
             EXPECT_EQ(starts.kept(game), game == first || game == first + 1) << game;
         }
         for (const std::size_t game : {first, first + 1}) {
-            const GameStart kept = starts.game(game);
-            EXPECT_EQ((Starts::Game{kept.offset(), kept.line(), kept.hadTurn(), kept.check()}),
-                      every.games[game])
-                << game;
+            const GameGroup group = starts.group(game);
+            const bool last = game + 1 == every.games.size();
+            EXPECT_EQ(group.first, game);
+            EXPECT_EQ(group.games, 1u);
+            EXPECT_EQ(group.offset, every.games[game].offset) << game;
+            EXPECT_EQ(group.line, every.games[game].line) << game;
+            EXPECT_EQ(group.endOffset, last ? log.size() : every.games[game + 1].offset) << game;
+            EXPECT_EQ(group.check, groupCheck(groupCheckStart, every.games[game].check)) << game;
+            EXPECT_EQ(starts.hadTurn(game), every.games[game].hadTurn) << game;
         }
     }
 }
@@ -218,8 +305,9 @@ TEST(GameStarts, SideBySideKeepsWhatOneAfterTheOtherKeeps) {
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const LogStarts& a = oneByOne.logs[i];
         const LogStarts& b = sideBySide.logs[i];
-        EXPECT_EQ(startsOf(a), startsOf(b)) << paths[i];
-        EXPECT_EQ(startsOf(a), plainly(testing::readFile(paths[i]))) << paths[i];
+        EXPECT_EQ(keptOf(a), keptOf(b)) << paths[i];
+        const std::string bytes = testing::readFile(paths[i]);
+        expectSays(keptOf(a), plainly(bytes), bytes.size());
         EXPECT_EQ(b.path(), paths[i]);
         EXPECT_TRUE(b.regular() && b.complete());
         EXPECT_EQ(b.size(), testing::readFile(paths[i]).size());
