@@ -31,7 +31,7 @@ protected:
 // What the caller of a run may give it, each optional: a stop, which ends the reading at once
 // with ReadCancelled (also a read that waits for input), where to tell how far it has got, and
 // where to keep where each game of each log begins. Without `starts` the run keeps nothing of
-// the kind and costs no more; with it, 16 bytes a game for each log (analysis/game_starts.h):
+// the kind and costs no more; with it, under a byte a game for each log (analysis/game_starts.h):
 // the run resets it to one LogStarts per log, each filled as its log is read, and complete()
 // once that log is.
 struct ReadControl {

@@ -29,7 +29,7 @@ std::string progressText(const ReadingProgress& progress);
 class Reading {
 public:
     // Starts reading `paths` on a new thread, exactly as open(paths) reads them, keeping where
-    // each game of each log begins (Outcome::starts: 16 bytes a game for each log). `ended` is
+    // each game of each log begins (Outcome::starts: under a byte a game for each log). `ended` is
     // called on that thread once the outcome is ready: it must be safe to call from any thread
     // (it wakes the window's). Throws std::system_error when no thread can be had, std::bad_alloc.
     Reading(std::vector<std::string> paths, std::function<void()> ended);
