@@ -3,6 +3,7 @@
 #include "analysis/card_views.h"
 #include "analysis/game_records.h"
 #include "analysis/run.h"
+#include "platform/file_io.h"
 #include "reference.h"
 #include "temp_dir.h"
 
@@ -224,7 +225,11 @@ TEST(GameRecords, EveryGameOfManyGroups) {
     for (const std::size_t game : {group.first, std::size_t{20}, group.first + group.games - 1}) {
         EXPECT_EQ(readGameRecords(kept, game).state, GameRecords::State::changed) << game;
     }
-    EXPECT_EQ(readGameRecords(kept, group.first + group.games).state, GameRecords::State::read);
+    // The time of the last write comes back as it was where the system keeps it as finely as it
+    // is read (not so under wine): then the group after it still reads as the run read it.
+    if (platform::InputFile(path).modified() == kept.modified()) {
+        EXPECT_EQ(readGameRecords(kept, group.first + group.games).state, GameRecords::State::read);
+    }
 }
 
 TEST(GameRecords, APipeOrADeviceCannotBeReadAgain) {
