@@ -9,13 +9,13 @@ if(WIN32)
   list(APPEND RUK_PLATFORM_SOURCES platform/file_io_windows.cpp platform/save_signals_windows.cpp
        platform/read_stop_windows.cpp platform/pages_windows.cpp
        platform/command_line_windows.cpp platform/processors_windows.cpp
-       platform/file_stamp_windows.cpp)
+       platform/file_stamp_windows.cpp platform/thread_priority_windows.cpp)
 else()
   list(APPEND RUK_PLATFORM_SOURCES platform/file_io_posix.cpp platform/posix_read.cpp
        platform/save_posix.cpp platform/save_signals_posix.cpp
        platform/extended_attributes_posix.cpp platform/read_stop_posix.cpp platform/pages_posix.cpp
        platform/command_line_posix.cpp platform/processors_posix.cpp
-       platform/file_stamp_posix.cpp)
+       platform/file_stamp_posix.cpp platform/thread_priority_posix.cpp)
 endif()
 set(RUK_ANALYSIS_SOURCES
   analysis/byte_classes.cpp
