@@ -33,11 +33,15 @@ protected:
 // where to keep where each game of each log begins. Without `starts` the run keeps nothing of
 // the kind and costs no more; with it, under a byte a game for each log (analysis/game_starts.h):
 // the run resets it to one LogStarts per log, each filled as its log is read, and complete()
-// once that log is.
+// once that log is. `background`, for a reading that nobody waits for (a window reading again by
+// itself the logs it follows): every thread of the run, the calling one included and for good,
+// runs below normal priority (platform/thread_priority.h), and reportOf writes the report on the
+// calling thread alone; the results are the same.
 struct ReadControl {
     const platform::ReadStop* stop = nullptr;
     ReadProgress* progress = nullptr;
     RunStarts* starts = nullptr;
+    bool background = false;
 };
 
 // Told by readLogFile when the logs after this one may be opened without anyone being able to

@@ -4,6 +4,7 @@
 #include "analysis/side_by_side.h"
 #include "platform/heap.h"
 #include "platform/processors.h"
+#include "platform/thread_priority.h"
 
 #include <algorithm>
 #include <memory>
@@ -37,6 +38,9 @@ void readAll(Store& store, const std::vector<std::string>& paths, const ReadCont
 void readLogs(Store& store, const std::vector<std::string>& paths, const ReadControl* control) {
     if (control != nullptr && control->starts != nullptr) {
         control->starts->reset(paths.size());
+    }
+    if (control != nullptr && control->background) {
+        platform::lowerThreadPriority();
     }
     readAll(store, paths, control);
     platform::trimHeap(); // what the threads' heaps keep of the freed stores would count again

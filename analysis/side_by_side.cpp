@@ -28,6 +28,7 @@
 
 #include "analysis/log_file.h"
 #include "analysis/log_reader.h"
+#include "platform/thread_priority.h"
 
 #include <condition_variable>
 #include <exception>
@@ -87,7 +88,12 @@ public:
         try {
             helpers.reserve(threads);
             for (unsigned i = 1; i < threads; ++i) {
-                helpers.emplace_back([this] { work(); });
+                helpers.emplace_back([this] {
+                    if (control_ != nullptr && control_->background) {
+                        platform::lowerThreadPriority(); // not taken from this thread on Windows
+                    }
+                    work();
+                });
             }
         } catch (...) {
             // No more threads to be had: the ones there are do the work.

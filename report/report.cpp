@@ -296,7 +296,11 @@ Output reportOf(const std::vector<std::string>& paths, const ReadControl* contro
     Store store;
     readLogs(store, paths, control);
     Output report;
-    stampafinale(store, report);
+    if (control != nullptr && control->background) {
+        detail::stampafinale(store, report, false); // no thread of normal priority beside it
+    } else {
+        stampafinale(store, report);
+    }
     return report;
 }
 

@@ -48,7 +48,8 @@ void stampafinale(const Store& store, Output& out, bool inHalves);
 // a log's role is read from its path. Throws FileError (naming the log that failed; the logs after
 // it are not read), std::length_error (a log with more games than the store can count) and
 // std::bad_alloc. Allocates the analysis and the report. `control`, when given, can stop the
-// reading (then ReadCancelled is thrown) and is told how far it has got (analysis/log_file.h).
+// reading (then ReadCancelled is thrown), is told how far it has got and may lower the priority of
+// the threads, the calling one's included (analysis/log_file.h).
 Output reportOf(const std::vector<std::string>& paths, const ReadControl* control = nullptr);
 
 } // namespace ruk

@@ -2,17 +2,24 @@
 #include "analysis/run.h"
 #include "platform/file_error.h"
 #include "platform/processors.h"
+#include "platform/thread_priority.h"
 #include "report/report.h"
 #include "store_rows.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
-#if defined(__linux__)
+#if defined(_WIN32)
+#include <windows.h>
+#elif defined(__linux__)
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace ruk {
@@ -267,6 +274,68 @@ TEST(FileError, Texts) {
         EXPECT_EQ(ioErrorText(code), text);
     }
 }
+
+#if defined(_WIN32) || defined(__linux__)
+// The calling thread's priority, higher numbers running first.
+int threadPriority() {
+#if defined(_WIN32)
+    return GetThreadPriority(GetCurrentThread());
+#else
+    return -getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+#endif
+}
+
+// Tells whether every thread that told its progress ran below `normal` priority.
+struct PriorityWatch final : ReadProgress {
+    explicit PriorityWatch(int normalPriority) : normal(normalPriority) {}
+    void read(std::size_t, std::uint64_t, std::uint64_t) noexcept override {
+        ++told;
+        if (threadPriority() >= normal) {
+            ++atNormal;
+        }
+    }
+    const int normal;
+    std::atomic<int> told{0};
+    std::atomic<int> atNormal{0};
+};
+
+// A reading in the background runs every thread it reads on below normal priority, the report's
+// bytes unchanged; a reading without it keeps them at normal priority. Each runs on a thread of
+// its own, which the background one lowers for good.
+TEST(Run, BackgroundReadingRunsBelowNormalPriority) {
+    const int normal = threadPriority();
+    bool lowest = false;
+    std::thread([&lowest, normal] {
+        platform::lowerThreadPriority();
+        lowest = threadPriority() >= normal;
+    }).join();
+    if (lowest) {
+        GTEST_SKIP() << "this test runs at the lowest priority already";
+    }
+    testing::TempDir dir;
+    std::vector<std::string> logs;
+    for (const char* name : {"a_CK.log", "b_NK.log", "c_CK.log", "d_NK.log"}) {
+        std::string text;
+        for (int game = 0; game < 2000; ++game) {
+            text += "1:X:GC:9H;upCardView\n2:X:PM:q;upCardView\n3:X:RP:\n4:X:GE:\n";
+        }
+        logs.push_back(dir.write(name, text));
+    }
+    for (const bool background : {false, true}) {
+        PriorityWatch watch(normal);
+        ReadControl control;
+        control.progress = &watch;
+        control.background = background;
+        Output report;
+        std::thread([&] { report = reportOf(logs, &control); }).join();
+        const Output plain = reportOf(logs);
+        EXPECT_EQ(report.view(), plain.view()) << "background " << background;
+        ASSERT_GE(watch.told.load(), 4);
+        EXPECT_EQ(watch.atNormal.load(), background ? 0 : watch.told.load())
+            << "background " << background;
+    }
+}
+#endif
 
 #if defined(__linux__)
 // A run bound to one processor (taskset, a container's cpuset) reads its logs on one thread: the
