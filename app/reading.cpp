@@ -48,9 +48,9 @@ std::string progressText(const ReadingProgress& progress) {
 // What the reading's thread and its owner share; the thread holds it until it ends, also after
 // its owner has given up on it.
 struct Reading::State final : ReadProgress {
-    explicit State(std::vector<std::string> logs, std::function<void()> whenEnded)
-        : paths(std::move(logs)), names(logNames(paths)), ended(std::move(whenEnded)),
-          logs(std::make_unique<Log[]>(paths.size())) {}
+    State(std::vector<std::string> logs, std::function<void()> whenEnded, bool lowered)
+        : paths(std::move(logs)), names(logNames(paths)), background(lowered),
+          ended(std::move(whenEnded)), logs(std::make_unique<Log[]>(paths.size())) {}
 
     // How far each log has got, as the run tells it.
     struct Log {
@@ -73,7 +73,7 @@ struct Reading::State final : ReadProgress {
         try {
             // Where each game begins, kept for what the report's bytes came from.
             RunStarts starts;
-            const ReadControl control{&stop, this, &starts};
+            const ReadControl control{&stop, this, &starts, background};
             outcome = open(paths, &control);
         } catch (...) {
             outcome.error = "Out of memory."; // open() throws std::bad_alloc only
@@ -90,6 +90,7 @@ struct Reading::State final : ReadProgress {
 
     const std::vector<std::string> paths;
     const std::vector<std::string> names;
+    const bool background;
     platform::ReadStop stop;
     std::mutex mutex; // over `ended`, `abandoned` and the setting of `done`
     std::function<void()> ended;
@@ -100,8 +101,10 @@ struct Reading::State final : ReadProgress {
     std::thread thread;
 };
 
-Reading::Reading(std::vector<std::string> paths, std::function<void()> ended)
-    : state_(std::make_shared<State>(std::move(paths), std::move(ended))) {
+Reading::Reading(std::vector<std::string> paths, std::function<void()> ended,
+                 ReadingPriority priority)
+    : state_(std::make_shared<State>(std::move(paths), std::move(ended),
+                                     priority == ReadingPriority::background)) {
     state_->thread = std::thread([state = state_] { state->run(); });
 }
 

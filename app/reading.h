@@ -26,13 +26,20 @@ struct ReadingProgress {
 // "of 4.0" where there is no size. Throws std::bad_alloc only.
 std::string progressText(const ReadingProgress& progress);
 
+// Whether a person waits for a reading (Open, F5), or nobody does (a window reading again by
+// itself the logs it follows): then its threads run below normal priority, so that they leave
+// the processors to the window's thread first (ReadControl::background).
+enum class ReadingPriority { normal, background };
+
 class Reading {
 public:
     // Starts reading `paths` on a new thread, exactly as open(paths) reads them, keeping where
-    // each game of each log begins (Outcome::starts: under a byte a game for each log). `ended` is
-    // called on that thread once the outcome is ready: it must be safe to call from any thread
-    // (it wakes the window's). Throws std::system_error when no thread can be had, std::bad_alloc.
-    Reading(std::vector<std::string> paths, std::function<void()> ended);
+    // each game of each log begins (Outcome::starts: under a byte a game for each log), at
+    // `priority`. `ended` is called on that thread once the outcome is ready: it must be safe to
+    // call from any thread (it wakes the window's). Throws std::system_error when no thread can
+    // be had, std::bad_alloc.
+    Reading(std::vector<std::string> paths, std::function<void()> ended,
+            ReadingPriority priority = ReadingPriority::normal);
     // Stops the reading if it still runs, and leaves its thread to end on its own: a read that
     // the system holds up (a slow network share) holds up neither the window nor the program's
     // end. `ended` is not called after this.

@@ -625,7 +625,8 @@ void Form::follow() {
     }
     readingStamps_ = std::move(stamps);
     followTimes_.started();
-    followReading_ = std::make_unique<commands::Reading>(lastLogs_, [this] { face_.post(); });
+    followReading_ = std::make_unique<commands::Reading>(
+        lastLogs_, [this] { face_.post(); }, commands::ReadingPriority::background);
     scheduleFollowing();
 }
 
