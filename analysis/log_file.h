@@ -35,8 +35,9 @@ protected:
 // the run resets it to one LogStarts per log, each filled as its log is read, and complete()
 // once that log is. `background`, for a reading that nobody waits for (a window reading again by
 // itself the logs it follows): every thread of the run, the calling one included and for good,
-// runs below normal priority (platform/thread_priority.h), and reportOf writes the report on the
-// calling thread alone; the results are the same.
+// runs below normal priority (platform/thread_priority.h), the run leaves one of the processors
+// it may use to others, and reportOf writes the report on the calling thread alone; the results
+// are the same.
 struct ReadControl {
     const platform::ReadStop* stop = nullptr;
     ReadProgress* progress = nullptr;

@@ -18,9 +18,15 @@ namespace {
 constexpr unsigned maxThreads = 8;
 
 void readAll(Store& store, const std::vector<std::string>& paths, const ReadControl* control) {
-    // Side by side: reading and interpreting a log takes one processor fully.
-    const auto threads = static_cast<unsigned>(
-        std::min<std::size_t>({paths.size(), platform::processorsAvailable(), maxThreads}));
+    // Side by side: reading and interpreting a log takes one processor fully. In the background
+    // one is left to the threads that someone waits for, also where thread priorities are not
+    // kept (wine).
+    unsigned processors = platform::processorsAvailable();
+    if (control != nullptr && control->background && processors > 1) {
+        --processors;
+    }
+    const auto threads =
+        static_cast<unsigned>(std::min<std::size_t>({paths.size(), processors, maxThreads}));
     if (threads > 1) {
         readLogsSideBySide(store, paths, threads, control);
         return;
